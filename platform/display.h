@@ -1,0 +1,175 @@
+// The emulated display adapter: one memory-mapped file that holds the adapter's state and its
+// two pages of video memory, shared by the running program, the monitor window and the `ega`
+// tool. This header owns the file's layout; display.cpp owns opening, checking and locking it.
+#pragma once
+
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace ega {
+
+// ---------------------------------------------------------------------------------------------
+// Geometry of the emulated adapter.
+// ---------------------------------------------------------------------------------------------
+inline constexpr int kScreenWidth = 640;   // pixels
+inline constexpr int kScreenHeight = 350;  // pixels
+inline constexpr int kMaxX = kScreenWidth - 1;
+inline constexpr int kMaxY = kScreenHeight - 1;
+inline constexpr int kPageCount = 2;
+inline constexpr std::size_t kPageBytes = std::size_t{kScreenWidth} * kScreenHeight;  // 1 byte/px
+inline constexpr int kColourCount = 16;
+
+inline constexpr int kTextColumns = 80;
+inline constexpr int kTextRows = 25;
+inline constexpr int kTextCells = kTextColumns * kTextRows;
+inline constexpr int kTextCellWidth = 8;    // pixels of the 8 x 14 font in graphics mode
+inline constexpr int kTextCellHeight = 14;  // pixels
+
+inline constexpr int kKeyRingSize = 256;  // bytes; a power of two so indices wrap by masking
+
+// ---------------------------------------------------------------------------------------------
+// The display file, byte by byte (all integers little-endian, as the machine is):
+//
+//   offset  size  field
+//   0       8     magic "EGADISP" followed by one 0 byte
+//   8       4     version, kDisplayVersion
+//   12      4     total size of the file in bytes, kDisplayFileBytes
+//   16      1     mode: kModeText (80 x 25 text) or kModeGraphics (640 x 350, 16 colours)
+//   17      1     visible page, 0 or 1: the page the monitor shows
+//   18      1     active page, 0 or 1: the page the running program draws on
+//   19      1     text attribute: colour of console text (low 4 bits foreground, high background)
+//   20      16    palette: entry i is the standard colour (0..15) that pixel value i shows as
+//   36      1     text cursor column, 0..79
+//   37      1     text cursor row, 0..24
+//   38      2     reserved, 0
+//   40      4000  text screen: 80 x 25 cells, row by row, each the character byte (code page
+//                 437) then its attribute byte
+//   4040    256   keyboard ring: key bytes, written at key_tail, read at key_head
+//   4296    4     key_head: count of bytes taken by the program (wraps; index = count mod 256)
+//   4300    4     key_tail: count of bytes put in by the monitor or `ega type`
+//   4304    4     break_count: Ctrl-Break presses from the display's keyboard (the monitor)
+//   4308    4     change_counter: increased after every change that may alter the picture
+//   4312    4     program_pid: process id of the attached program, 0 when none
+//   4316    4     monitor_pid: process id of the attached monitor, 0 when none
+//   4320    4     monitor_heartbeat: increased by the monitor about every 100 ms
+//   4324    3868  reserved, 0, up to kDisplayHeaderBytes
+//   8192    224000  page 0: 640 x 350 bytes, row by row, one colour number (0..15) per pixel
+//   232192  224000  page 1
+//
+// The counters and pids are only ever accessed through std::atomic_ref, since several
+// processes share them; a futex on key_tail lets a blocked key read sleep until a key arrives.
+// ---------------------------------------------------------------------------------------------
+inline constexpr char kDisplayMagic[8] = {'E', 'G', 'A', 'D', 'I', 'S', 'P', '\0'};
+inline constexpr std::uint32_t kDisplayVersion = 1;
+inline constexpr std::size_t kDisplayHeaderBytes = 8192;
+inline constexpr std::size_t kDisplayFileBytes = kDisplayHeaderBytes + kPageCount * kPageBytes;
+
+inline constexpr std::uint8_t kModeText = 0;
+inline constexpr std::uint8_t kModeGraphics = 1;
+inline constexpr std::uint8_t kDefaultTextAttribute = 0x07;  // light grey on black
+
+struct DisplayHeader {
+  char magic[8];
+  std::uint32_t version;
+  std::uint32_t total_size;
+  std::uint8_t mode;
+  std::uint8_t visible_page;
+  std::uint8_t active_page;
+  std::uint8_t text_attribute;
+  std::uint8_t palette[kColourCount];
+  std::uint8_t cursor_column;
+  std::uint8_t cursor_row;
+  std::uint8_t reserved0[2];
+  std::uint8_t text[kTextCells * 2];
+  std::uint8_t key_ring[kKeyRingSize];
+  std::uint32_t key_head;
+  std::uint32_t key_tail;
+  std::uint32_t break_count;
+  std::uint32_t change_counter;
+  std::int32_t program_pid;
+  std::int32_t monitor_pid;
+  std::uint32_t monitor_heartbeat;
+  std::uint8_t reserved1[kDisplayHeaderBytes - 4324];
+};
+
+struct DisplayMemory {
+  DisplayHeader header;
+  std::uint8_t pages[kPageCount][kPageBytes];
+};
+
+static_assert(sizeof(DisplayHeader) == kDisplayHeaderBytes);
+static_assert(offsetof(DisplayHeader, palette) == 20);
+static_assert(offsetof(DisplayHeader, text) == 40);
+static_assert(offsetof(DisplayHeader, key_ring) == 4040);
+static_assert(offsetof(DisplayHeader, key_head) == 4296);
+static_assert(offsetof(DisplayHeader, change_counter) == 4308);
+static_assert(offsetof(DisplayHeader, monitor_heartbeat) == 4320);
+static_assert(offsetof(DisplayMemory, pages) == kDisplayHeaderBytes);
+static_assert(sizeof(DisplayMemory) == kDisplayFileBytes);
+
+// The 16 standard colours as 0xRRGGBB, indexed by colour number: what a palette entry shows.
+inline constexpr std::uint32_t kStandardColours[kColourCount] = {
+    0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
+    0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF,
+};
+
+// Who maps the display, which decides what opening it claims.
+enum class DisplayRole {
+  kProgram,  // menu, dissolve, the tests' drawing: takes the one-program lock
+  kMonitor,  // the window: records its pid as monitor
+  kTool,     // `ega status`, `snapshot`, `type`, `reset`: claims nothing
+};
+
+// An open, checked mapping of a display file. Move-only; unmaps and releases its claim when
+// destroyed.
+class Display {
+ public:
+  // Opens (creating in its power-on state if absent) the display file at `path` for `role`.
+  // On failure returns an empty Display and sets `error` to a message that names the file and
+  // what is wrong with it.
+  static Display open(const std::string& path, DisplayRole role, std::string& error);
+
+  Display() = default;
+  Display(Display&& other) noexcept;
+  Display& operator=(Display&& other) noexcept;
+  Display(const Display&) = delete;
+  Display& operator=(const Display&) = delete;
+  ~Display();
+
+  explicit operator bool() const { return memory_ != nullptr; }
+  DisplayMemory& memory() const { return *memory_; }
+  DisplayHeader& header() const { return memory_->header; }
+  std::uint8_t* page(int n) const { return memory_->pages[n & 1]; }
+  const std::string& path() const { return path_; }
+
+ private:
+  DisplayMemory* memory_ = nullptr;
+  int fd_ = -1;
+  DisplayRole role_ = DisplayRole::kTool;
+  std::string path_;
+};
+
+// The display file named by EGA_DISPLAY, else $XDG_RUNTIME_DIR/ega/display, else
+// /tmp/ega-$UID/display.
+std::string default_display_path();
+
+// Puts the display into its power-on state: text mode, text screen cleared, keyboard buffer
+// empty, standard palette, both pages black. Keeps the attached pids.
+void reset_display(DisplayHeader& header, DisplayMemory& memory);
+
+// Notes that the picture may have changed, for the monitor.
+void mark_changed(DisplayHeader& header);
+
+// Puts key bytes into the display's keyboard ring and wakes a blocked reader. Returns the
+// number of bytes put in (fewer when the ring is full).
+std::size_t push_keys(DisplayHeader& header, const std::uint8_t* keys, std::size_t count);
+
+// Takes one key byte from the ring if there is one.
+bool pop_key(DisplayHeader& header, std::uint8_t& key);
+
+// True when a monitor is attached and alive (its pid exists).
+bool monitor_attached(const DisplayHeader& header);
+
+}  // namespace ega
