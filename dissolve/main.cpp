@@ -1,0 +1,9 @@
+// The dissolution demonstration: the platform's start-up, the script, exit code 0.
+#include "dissolve/script.h"
+#include "platform/console.h"
+
+int main() {
+  start_platform();
+  run_demonstration();
+  end_program(0);
+}

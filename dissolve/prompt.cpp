@@ -1,0 +1,25 @@
+// The continue prompt: the Enter button and the key loop that waits for it.
+#include "dissolve/prompt.h"
+
+#include "platform/console.h"
+#include "platform/display.h"
+
+void draw_enter_button() {
+  SetColor(kWhite);
+  // The frame player leaves write mode 2 behind; the button overwrites.
+  SetWriteMode(kCopyMode);
+  Rectangle(kButtonLeft, kButtonTop, kButtonRight, kButtonBottom);
+  SetFillStyle(kSolidFill, kMagenta);
+  FillPoly(EnterArrow);
+}
+
+void wait_for_enter() {
+  draw_enter_button();
+  // Ctrl-Break (3) and the two characters of an extended key (0, then its code) are discarded
+  // like any other character that is not Enter.
+  while (read_key() != kKeyEnter) {
+  }
+  SetViewPort(kButtonLeft, kButtonTop, kButtonRight, kButtonBottom, true);
+  ClearViewPort();
+  SetViewPort(0, 0, ega::kMaxX, ega::kMaxY, true);
+}
