@@ -21,17 +21,23 @@ struct StrokedGlyph {
 struct StrokedFont {
   std::uint8_t first_character = 0;
   std::vector<StrokedGlyph> glyphs;    // glyph i is character first_character + i
-  std::int16_t top = 0;                // font units from the baseline up to the top of capitals
+  std::int16_t top = 0;                // font units from the baseline up to the font's top line
   std::int16_t bottom = 0;             // font units from the baseline down to the descenders
 };
 
 // Parses a stroked-font file; false with `error` ("Invalid stroked font: ...") when the bytes
-// are not a valid font. Never reads outside `bytes`.
+// are not a valid font, leaving `font` as it was. Never reads outside `bytes`.
 bool parse_stroked_font(std::span<const std::uint8_t> bytes, StrokedFont& font, std::string& error);
 
-// Width in pixels of `text` at character size `size` (1..10).
+// Writes `font` in the stroked-font file format; false with `error` when the font cannot be
+// written (no characters, a range past 255, a bad pen move).
+bool encode_stroked_font(const StrokedFont& font, std::vector<std::uint8_t>& bytes,
+                         std::string& error);
+
+// Width in pixels of `text` at character size `size` (1..10; size 4 is one pixel per font
+// unit, the scales of the others are in stroked_font.cpp). Characters the font lacks count 0.
 int stroked_text_width(const StrokedFont& font, std::string_view text, int size);
-// Height in pixels of a line of text at `size`.
+// Height in pixels of a line of text at `size`, from the font's top line to its bottom line.
 int stroked_text_height(const StrokedFont& font, int size);
 
 // Calls `line(x1, y1, x2, y2)` for every pen stroke of `text` placed with its top-left corner
