@@ -28,6 +28,7 @@ inline constexpr int kErrorHeapOverflow = 203;
 inline constexpr int kExitBreak = 255;   // Ctrl-Break while the break check is on
 inline constexpr int kExitNoInput = 4;   // a key read when no key can ever arrive
 inline constexpr int kExitNoDisplay = 3; // the display file cannot be used
+inline constexpr int kExitBadSetting = 6; // an EGA_ setting that cannot be understood
 
 // Key characters.
 inline constexpr std::uint8_t kKeyEnter = 13;

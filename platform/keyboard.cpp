@@ -1,0 +1,255 @@
+// The keyboard of the emulated machine: keys from the display's ring (the monitor, `ega type`)
+// and from standard input (a terminal in raw mode, or a pipe or file byte by byte), turned into
+// the old keyboard's characters and scan codes; the blocking read sleeps and never spins.
+// The break bookkeeping and the terminal mode are console.cpp's.
+#include <linux/futex.h>
+#include <poll.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <deque>
+#include <string>
+
+#include "platform/console.h"
+#include "platform/console_state.h"
+#include "platform/display.h"
+#include "platform/machine.h"
+#include "platform/picture.h"
+
+namespace ega {
+namespace {
+
+constexpr std::uint8_t kEscape = 27;
+constexpr std::uint8_t kCarriageReturn = 13;
+constexpr std::uint8_t kLineFeed = 10;
+// How long a blocked read sleeps on standard input before it looks at the display's ring again.
+constexpr int kStdinPollMs = 50;
+// How long a blocked read sleeps on the ring before it checks that the monitor is still alive.
+constexpr long kRingWaitNs = 200'000'000;
+// The bytes of one escape sequence arrive together; a lone Escape key has nothing after it
+// within this time.
+constexpr int kEscapeSequenceMs = 25;
+constexpr int kMaxSequenceBytes = 16;
+
+// Keys translated from standard input and not yet taken (the scan code of an extended key
+// waits here for the next read).
+std::deque<std::uint8_t> queued_keys;
+int pushed_back_byte = -1;  // a byte read after Escape that began no sequence
+bool stdin_ended = false;
+bool stdin_checked = false;
+bool stdin_is_terminal = false;
+bool last_was_carriage_return = false;
+bool scan_code_follows = false;  // the last key returned was the 0 of an extended key
+unsigned snapshot_number = 0;
+
+struct SequenceKey {
+  char final;
+  int parameter;  // the first number of "ESC [ n ~" sequences; 0 for the lettered ones
+  std::uint8_t scan_code;
+};
+
+// The escape sequences of the usual terminals for the keys without a character.
+constexpr SequenceKey kSequenceKeys[] = {
+    {'A', 0, 72},  {'B', 0, 80},  {'C', 0, 77},  {'D', 0, 75},  {'H', 0, 71},   {'F', 0, 79},
+    {'P', 0, 59},  {'Q', 0, 60},  {'R', 0, 61},  {'S', 0, 62},  {'~', 1, 71},   {'~', 2, 82},
+    {'~', 3, 83},  {'~', 4, 79},  {'~', 5, 73},  {'~', 6, 81},  {'~', 7, 71},   {'~', 8, 79},
+    {'~', 11, 59}, {'~', 12, 60}, {'~', 13, 61}, {'~', 14, 62}, {'~', 15, 63},  {'~', 17, 64},
+    {'~', 18, 65}, {'~', 19, 66}, {'~', 20, 67}, {'~', 21, 68}, {'~', 23, 133}, {'~', 24, 134},
+};
+
+// The Linux console's F1 to F5: "ESC [ [ A" to "ESC [ [ E".
+constexpr std::uint8_t kConsoleFunctionKeys[] = {59, 60, 61, 62, 63};
+
+DisplayHeader* ring() {
+  Display& display = program_display();
+  return display ? &display.header() : nullptr;
+}
+
+void check_stdin() {
+  if (stdin_checked) return;
+  stdin_checked = true;
+  stdin_is_terminal = isatty(STDIN_FILENO) != 0;
+}
+
+// One byte of standard input within `timeout_ms` (-1 when none came); notes its end.
+int next_stdin_byte(int timeout_ms) {
+  if (stdin_ended) return -1;
+  struct pollfd input {
+    STDIN_FILENO, POLLIN, 0
+  };
+  const int ready = poll(&input, 1, timeout_ms);
+  if (ready <= 0) return -1;
+  if ((input.revents & POLLNVAL) != 0) {
+    stdin_ended = true;
+    return -1;
+  }
+  std::uint8_t byte = 0;
+  const ssize_t count = read(STDIN_FILENO, &byte, 1);
+  if (count == 1) return byte;
+  if (count == 0 || (errno != EINTR && errno != EAGAIN)) stdin_ended = true;
+  return -1;
+}
+
+void queue_extended(std::uint8_t scan_code) {
+  queued_keys.push_back(kKeyExtended);
+  queued_keys.push_back(scan_code);
+}
+
+// After an Escape from the terminal: a cursor or function key's sequence becomes 0 and its
+// scan code; anything else stays as the characters it is.
+void translate_escape() {
+  const int introducer = next_stdin_byte(kEscapeSequenceMs);
+  if (introducer != '[' && introducer != 'O') {
+    queued_keys.push_back(kEscape);
+    pushed_back_byte = introducer;
+    return;
+  }
+  std::string sequence;
+  int parameter = 0;
+  bool first_number = true;
+  for (int i = 0; i < kMaxSequenceBytes; ++i) {
+    const int byte = next_stdin_byte(kEscapeSequenceMs);
+    if (byte < 0) break;
+    sequence.push_back(static_cast<char>(byte));
+    if (byte >= '0' && byte <= '9') {
+      if (first_number) parameter = std::min(parameter * 10 + (byte - '0'), 1000);
+      continue;
+    }
+    if (byte == ';') {
+      first_number = false;
+      continue;
+    }
+    if (byte == '[' && sequence.size() == 1 && introducer == '[') continue;
+    if (sequence.size() == 2 && sequence[0] == '[' && byte >= 'A' && byte <= 'E') {
+      queue_extended(kConsoleFunctionKeys[byte - 'A']);
+      return;
+    }
+    for (const SequenceKey& key : kSequenceKeys) {
+      const bool numbered = key.final == '~';
+      if (key.final == byte && (numbered ? key.parameter == parameter : true)) {
+        queue_extended(key.scan_code);
+        return;
+      }
+    }
+    break;
+  }
+  queued_keys.push_back(kEscape);
+  queued_keys.push_back(static_cast<std::uint8_t>(introducer));
+  for (const char c : sequence) queued_keys.push_back(static_cast<std::uint8_t>(c));
+}
+
+// One byte of standard input as the keyboard gives it: 3 is Ctrl-Break, CR and a lone LF are
+// Enter, an escape sequence of the terminal is an extended key.
+void translate(std::uint8_t byte) {
+  const bool after_carriage_return = last_was_carriage_return;
+  last_was_carriage_return = byte == kCarriageReturn;
+  if (byte == kKeyBreak) {
+    add_break();
+  } else if (byte == kCarriageReturn) {
+    queued_keys.push_back(kKeyEnter);
+  } else if (byte == kLineFeed) {
+    if (!after_carriage_return) queued_keys.push_back(kKeyEnter);
+  } else if (byte == kEscape && stdin_is_terminal) {
+    translate_escape();
+  } else {
+    queued_keys.push_back(byte);
+  }
+}
+
+// Reads and translates one byte of standard input, waiting at most `timeout_ms`. True when
+// a byte came.
+bool take_stdin(int timeout_ms) {
+  check_stdin();
+  int byte = pushed_back_byte;
+  pushed_back_byte = -1;
+  if (byte < 0) byte = next_stdin_byte(timeout_ms);
+  if (byte < 0) return false;
+  translate(static_cast<std::uint8_t>(byte));
+  return true;
+}
+
+bool ring_has_key(const DisplayHeader& header) {
+  auto& fields = const_cast<DisplayHeader&>(header);
+  return std::atomic_ref<std::uint32_t>(fields.key_tail).load(std::memory_order_acquire) !=
+         std::atomic_ref<std::uint32_t>(fields.key_head).load(std::memory_order_relaxed);
+}
+
+// Sleeps until a key may have arrived; ends the program when none ever can.
+void wait_for_key() {
+  if (!stdin_ended) {
+    take_stdin(kStdinPollMs);
+    return;
+  }
+  DisplayHeader* header = ring();
+  if (header == nullptr || !monitor_attached(*header)) {
+    std::fprintf(stderr,
+                 "no more keys can arrive: standard input has ended and no monitor is attached\n");
+    end_program(kExitNoInput);
+  }
+  const std::uint32_t tail =
+      std::atomic_ref<std::uint32_t>(header->key_tail).load(std::memory_order_acquire);
+  if (tail != std::atomic_ref<std::uint32_t>(header->key_head).load()) return;
+  struct timespec timeout {
+    0, kRingWaitNs
+  };
+  syscall(SYS_futex, &header->key_tail, FUTEX_WAIT, tail, &timeout, nullptr, 0);
+}
+
+// With EGA_SNAPSHOTS set: the picture on view, as NNN.png in that folder.
+void take_snapshot() {
+  const std::string& folder = settings().snapshot_folder;
+  Display& display = program_display();
+  if (folder.empty() || !display) return;
+  char name[32];
+  std::snprintf(name, sizeof name, "/%03u.png", ++snapshot_number);
+  std::string error;
+  if (!write_png(folder + name, render_visible(display.memory()), error)) {
+    std::fprintf(stderr, "%s\n", error.c_str());
+  }
+}
+
+std::uint8_t deliver(std::uint8_t key) {
+  scan_code_follows = key == kKeyExtended && !scan_code_follows;
+  return key;
+}
+
+}  // namespace
+}  // namespace ega
+
+using namespace ega;
+
+std::uint8_t read_key() {
+  if (!scan_code_follows) take_snapshot();
+  for (;;) {
+    if (pending_breaks() > 0) {
+      honour_break_check();
+      take_break();
+      return deliver(kKeyBreak);
+    }
+    if (!queued_keys.empty()) {
+      const std::uint8_t key = queued_keys.front();
+      queued_keys.pop_front();
+      return deliver(key);
+    }
+    std::uint8_t key = 0;
+    if (DisplayHeader* header = ring(); header != nullptr && pop_key(*header, key)) {
+      return deliver(key);
+    }
+    if (!take_stdin(0)) wait_for_key();
+  }
+}
+
+bool key_pressed() {
+  if (pending_breaks() > 0) {
+    honour_break_check();
+    return true;
+  }
+  if (!queued_keys.empty()) return true;
+  if (DisplayHeader* header = ring(); header != nullptr && ring_has_key(*header)) return true;
+  take_stdin(0);
+  return !queued_keys.empty() || pending_breaks() > 0;
+}
