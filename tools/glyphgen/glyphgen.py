@@ -12,7 +12,7 @@ Usage:
   glyphgen.py --name NAME [--descending] [--repeat-lowest] [--output FILE | --check FILE] TEXT...
 
 The target glyph_tables of tools/glyphgen/CMakeLists.txt writes both programs' tables with the
-arguments kept there; the test glyphs_tables_current checks that the committed ones match.
+arguments kept there; the tests glyphs_*_table_current check that the committed ones match.
 
 Every non-ASCII character of the arguments is one table entry, in the order given, repeats
 included; ASCII characters (blanks, style groups, digits of a text) are passed over.
