@@ -44,7 +44,7 @@ CP437_PICTURES = {
 }
 
 
-# Code page 437 characters that the source fonts lack, drawn here in the fonts' style
+# Code page 437 characters that the source fonts lack or leave blank, drawn here in their style
 # (two-pixel verticals, capitals on rows 3..10 of the 14-row cell): code point -> rows by height.
 DRAWN = {
     0x25BA: {  # ► BLACK RIGHT-POINTING POINTER
@@ -89,11 +89,19 @@ DRAWN = {
         14: ["........", "........", "........", "........", "#######.", "........", "........",
              "#######.", "........", "........", "#######.", "........", "........", "........"],
     },
+    0x00B6: {  # ¶ PILCROW SIGN: blank in the 8 x 14 source font
+        14: ["........", "........", "........", ".#######", "##.##.##", "##.##.##", "##.##.##",
+             ".####.##", "...##.##", "...##.##", "...##.##", "...##.##", "........", "........"],
+    },
     0x207F: {  # ⁿ SUPERSCRIPT LATIN SMALL LETTER N
         14: ["........", "........", ".#.##...", ".##..#..", ".#...#..", ".#...#..", ".#...#..",
              "........", "........", "........", "........", "........", "........", "........"],
     },
 }
+
+
+# The characters whose glyph is rightly blank.
+BLANKS = {0x0020, 0x00A0}
 
 
 def drawn_rows(picture):
@@ -202,14 +210,14 @@ def cp437_glyphs(path, height):
         comment = character_comment(position, code_point)
         if code_point is None:
             rows = bytes(height)
-        elif code_point in table:
+        elif code_point in table and (any(glyphs[table[code_point]]) or code_point in BLANKS):
             rows = glyphs[table[code_point]]
         elif height in DRAWN.get(code_point, {}):
             rows = drawn_rows(DRAWN[code_point][height])
             comment += " (drawn by the generator)"
         else:
-            raise FontError(f"{name}: no glyph for U+{code_point:04X} (code page 437 "
-                            f"position 0x{position:02X})")
+            raise FontError(f"{name}: no (or a blank) glyph for U+{code_point:04X} "
+                            f"(code page 437 position 0x{position:02X})")
         result.append((comment, rows))
     return result
 
