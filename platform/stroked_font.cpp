@@ -150,7 +150,8 @@ bool parse_glyph(std::span<const std::uint8_t> bytes, int first, std::size_t ind
   if (glyph.width < 0) return refuse(error, name + " has a negative width");
   const std::size_t count = read_u16(bytes, entry + kMoveCountField);
   const std::size_t offset = read_u32(bytes, entry + kMovesOffsetField);
-  if (offset < moves_start) return refuse(error, name + ": pen moves inside the header");
+  if (offset < moves_start)
+    return refuse(error, name + ": pen moves inside the header or directory");
   if (offset > bytes.size() || count > (bytes.size() - offset) / kMoveSize) {
     return refuse(error, name + ": pen moves past the end of the file");
   }

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <filesystem>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -154,6 +155,10 @@ struct MalformedCase {
   const char* reason;
 };
 
+void PrintTo(const MalformedCase& malformed, std::ostream* out) {
+  *out << malformed.file;
+}
+
 class MalformedStrokedFont : public testing::TestWithParam<MalformedCase> {};
 
 TEST_P(MalformedStrokedFont, IsRefusedAndLeavesTheFontAlone) {
@@ -176,6 +181,11 @@ INSTANTIATE_TEST_SUITE_P(
                     MalformedCase{"bad-signature.chr", "bad signature"},
                     MalformedCase{"truncated-body.chr", "length 63 but the file has 60 bytes"},
                     MalformedCase{"bad-checksum.chr", "checksum mismatch"},
-                    MalformedCase{"offsets-past-end.chr", "character 66: pen moves past the end"}));
+                    MalformedCase{"offsets-past-end.chr", "character 66: pen moves past the end"}),
+    [](const testing::TestParamInfo<MalformedCase>& case_info) {
+      std::string name = std::filesystem::path(case_info.param.file).stem().string();
+      std::replace(name.begin(), name.end(), '-', '_');
+      return name;
+    });
 
 }  // namespace
