@@ -1,0 +1,357 @@
+// The `ega` command run as a real process on a display file in a folder of its own: snapshots
+// read back as PNGs, keys typed into the ring, status, reset, key and the usage errors.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <png.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdint>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/display.h"
+#include "platform/fonts.h"
+#include "tests/support/temp_dir.h"
+
+extern char** environ;
+
+namespace {
+
+const std::string kEga = std::string(EGA_BINARY_DIR) + "/ega";
+
+constexpr std::uint32_t kBlue = 0x0000AA;
+constexpr std::uint32_t kRed = 0xAA0000;
+constexpr std::uint32_t kGreen = 0x00AA00;
+constexpr std::uint32_t kYellow = 0xFFFF55;
+constexpr std::uint32_t kWhite = 0xFFFFFF;
+
+struct Outcome {
+  int exit_code = -1;
+  std::string out;
+  std::string err;
+};
+
+struct Png {
+  int width = 0;
+  int height = 0;
+  std::vector<std::uint8_t> rgb;
+  std::uint32_t at(int x, int y) const {
+    const std::size_t i = (static_cast<std::size_t>(y) * width + x) * 3;
+    return (std::uint32_t{rgb[i]} << 16) | (std::uint32_t{rgb[i + 1]} << 8) | rgb[i + 2];
+  }
+};
+
+// Reads an 8-bit RGB picture from a PNG file; width 0 when it cannot.
+Png read_png(const std::filesystem::path& path) {
+  Png png;
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_file(&image, path.c_str())) return png;
+  image.format = PNG_FORMAT_RGB;
+  std::vector<std::uint8_t> rgb(PNG_IMAGE_SIZE(image));
+  if (!png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr)) return png;
+  png.width = static_cast<int>(image.width);
+  png.height = static_cast<int>(image.height);
+  png.rgb = std::move(rgb);
+  return png;
+}
+
+class EgaCommand : public testing::Test {
+ protected:
+  void SetUp() override {
+    folder_ = make_temp_dir("ega-tool");
+    display_path_ = (folder_ / "display").string();
+    std::string error;
+    display_ = ega::Display::open(display_path_, ega::DisplayRole::kTool, error);
+    ASSERT_TRUE(display_) << error;
+  }
+  void TearDown() override {
+    display_ = ega::Display();
+    std::error_code ignored;
+    std::filesystem::remove_all(folder_, ignored);
+  }
+
+  // Runs `program` with `arguments` on this test's display, its output caught in files.
+  Outcome run_program(const std::string& program, const std::vector<std::string>& arguments) {
+    std::vector<std::string> environment{"EGA_DISPLAY=" + display_path_};
+    for (char** entry = environ; *entry != nullptr; ++entry) {
+      if (std::strncmp(*entry, "EGA_DISPLAY=", 12) != 0) environment.emplace_back(*entry);
+    }
+    std::vector<std::string> argv_strings{program};
+    argv_strings.insert(argv_strings.end(), arguments.begin(), arguments.end());
+    std::vector<char*> argv;
+    for (std::string& s : argv_strings) argv.push_back(s.data());
+    argv.push_back(nullptr);
+    std::vector<char*> envp;
+    for (std::string& s : environment) envp.push_back(s.data());
+    envp.push_back(nullptr);
+
+    const std::string out_path = (folder_ / "stdout").string();
+    const std::string err_path = (folder_ / "stderr").string();
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0600);
+    posix_spawn_file_actions_addopen(&actions, 2, err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0600);
+    pid_t pid = 0;
+    const int spawned =
+        posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    Outcome run;
+    if (spawned != 0) {
+      ADD_FAILURE() << "cannot start " << program << ": " << std::strerror(spawned);
+      return run;
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    run.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    run.out = read_file(out_path);
+    run.err = read_file(err_path);
+    return run;
+  }
+  Outcome ega(const std::vector<std::string>& arguments) { return run_program(kEga, arguments); }
+
+  ega::DisplayMemory& memory() { return display_.memory(); }
+  ega::DisplayHeader& header() { return display_.header(); }
+  void put(int page, int x, int y, std::uint8_t value) {
+    memory().pages[page][y * ega::kScreenWidth + x] = value;
+  }
+  std::vector<std::uint8_t> ring_bytes() {
+    std::vector<std::uint8_t> bytes;
+    std::uint8_t key = 0;
+    while (ega::pop_key(header(), key)) bytes.push_back(key);
+    return bytes;
+  }
+
+  std::filesystem::path folder_;
+  std::string display_path_;
+  ega::Display display_;
+};
+
+TEST_F(EgaCommand, SnapshotWritesTheVisiblePageThroughThePalette) {
+  header().mode = ega::kModeGraphics;
+  header().visible_page = 1;
+  header().palette[0] = 1;  // the background shows blue
+  std::memset(memory().pages[0], 15, ega::kPageBytes);
+  put(1, 0, 0, 4);
+  put(1, ega::kMaxX, 0, 2);
+  put(1, ega::kMaxX, ega::kMaxY, 14);
+  const Outcome run = ega({"snapshot", (folder_ / "shot.png").string()});
+  ASSERT_EQ(run.exit_code, 0) << run.err;
+  const Png png = read_png(folder_ / "shot.png");
+  ASSERT_EQ(png.width, 640);
+  ASSERT_EQ(png.height, 350);
+  EXPECT_EQ(png.at(0, 0), kRed);
+  EXPECT_EQ(png.at(1, 0), kBlue);
+  EXPECT_EQ(png.at(ega::kMaxX, 0), kGreen);
+  EXPECT_EQ(png.at(ega::kMaxX, ega::kMaxY), kYellow);
+  EXPECT_EQ(png.at(0, ega::kMaxY), kBlue);
+}
+
+TEST_F(EgaCommand, SnapshotPageOptionNamesThePage) {
+  header().mode = ega::kModeGraphics;
+  header().visible_page = 1;
+  std::memset(memory().pages[0], 15, ega::kPageBytes);
+  put(0, 5, 7, 4);
+  const Outcome run = ega({"snapshot", (folder_ / "page0.png").string(), "--page", "0"});
+  ASSERT_EQ(run.exit_code, 0) << run.err;
+  const Png png = read_png(folder_ / "page0.png");
+  ASSERT_EQ(png.width, 640);
+  ASSERT_EQ(png.height, 350);
+  EXPECT_EQ(png.at(5, 7), kRed);
+  EXPECT_EQ(png.at(4, 7), kWhite);
+  EXPECT_EQ(png.at(ega::kMaxX, ega::kMaxY), kWhite);
+}
+
+TEST_F(EgaCommand, SnapshotInTextModeDrawsTheCellsWithTheirFont) {
+  header().mode = ega::kModeText;
+  const int cell = 3 * ega::kTextColumns + 79;  // row 3, last column
+  header().text[cell * 2] = 'E';
+  header().text[cell * 2 + 1] = 0x4E;  // yellow on red
+  const Outcome run = ega({"snapshot", (folder_ / "text.png").string()});
+  ASSERT_EQ(run.exit_code, 0) << run.err;
+  const Png png = read_png(folder_ / "text.png");
+  ASSERT_EQ(png.width, 640);
+  ASSERT_EQ(png.height, 350);
+  const int left = 79 * ega::kTextCellWidth;
+  const int top = 3 * ega::kTextCellHeight;
+  for (int y = 0; y < ega::kTextCellHeight; ++y) {
+    for (int x = 0; x < ega::kTextCellWidth; ++x) {
+      const bool set = ega::kFont8x14['E'][y] & (0x80 >> x);
+      ASSERT_EQ(png.at(left + x, top + y), set ? kYellow : kRed) << x << "," << y;
+    }
+  }
+  EXPECT_EQ(png.at(left - 1, top), 0x000000u);
+}
+
+struct TypeCase {
+  const char* what;
+  const char* keys;
+  std::vector<std::uint8_t> ring;
+  std::uint32_t breaks;
+};
+
+void PrintTo(const TypeCase& c, std::ostream* out) {
+  *out << c.what;
+}
+
+class EgaType : public EgaCommand, public testing::WithParamInterface<TypeCase> {};
+
+TEST_P(EgaType, EscapesLandInTheRingAsBytes) {
+  const TypeCase& c = GetParam();
+  const std::uint32_t breaks_before = header().break_count;
+  const Outcome run = ega({"type", c.keys});
+  ASSERT_EQ(run.exit_code, 0) << run.err;
+  EXPECT_EQ(ring_bytes(), c.ring) << c.keys;
+  EXPECT_EQ(std::atomic_ref<std::uint32_t>(header().break_count).load() - breaks_before, c.breaks);
+}
+
+// Table rows: a name for the test, the KEYS argument, the ring's bytes, the Ctrl-Break presses.
+INSTANTIATE_TEST_SUITE_P(
+    Keys, EgaType,
+    testing::Values(TypeCase{"enter_as_r", "1\\r", {'1', 13}, 0},
+                    TypeCase{"enter_as_n", "a\\nb", {'a', 13, 'b'}, 0},
+                    TypeCase{"tab_escape_backslash", "\\t\\e\\\\", {9, 27, '\\'}, 0},
+                    TypeCase{"hex_bytes", "\\x00\\x48\\xfF", {0, 0x48, 0xFF}, 0},
+                    TypeCase{"ctrl_break", "^C", {}, 1},
+                    TypeCase{"ctrl_break_between_keys", "x^C^Cy", {'x', 'y'}, 2},
+                    TypeCase{"caret_without_C", "^c^", {'^', 'c', '^'}, 0}));
+
+TEST_F(EgaCommand, TypeRefusesMalformedEscapesAndTypesNothing) {
+  for (const char* keys : {"ab\\q", "\\x4", "\\xg0", "ab\\"}) {
+    const Outcome run = ega({"type", keys});
+    EXPECT_EQ(run.exit_code, 2) << keys;
+    EXPECT_EQ(run.err.rfind("ega type: ", 0), 0u) << run.err;
+    EXPECT_TRUE(ring_bytes().empty()) << keys;
+  }
+}
+
+TEST_F(EgaCommand, TypeReportsAFullRing) {
+  const std::string keys(ega::kKeyRingSize + 1, 'k');
+  const Outcome run = ega({"type", keys});
+  EXPECT_EQ(run.exit_code, 1);
+  EXPECT_NE(run.err.find("full"), std::string::npos) << run.err;
+  EXPECT_EQ(ring_bytes().size(), static_cast<std::size_t>(ega::kKeyRingSize));
+}
+
+TEST_F(EgaCommand, ResetGivesThePowerOnStateAndKeepsThePids) {
+  header().mode = ega::kModeGraphics;
+  header().visible_page = 1;
+  header().active_page = 1;
+  header().palette[0] = 1;
+  header().text[0] = 'Z';
+  std::memset(memory().pages[1], 9, ega::kPageBytes);
+  const std::uint8_t keys[] = {'a', 'b'};
+  ASSERT_EQ(ega::push_keys(header(), keys, 2), 2u);
+  header().program_pid = getpid();
+  const Outcome run = ega({"reset"});
+  ASSERT_EQ(run.exit_code, 0) << run.err;
+  EXPECT_EQ(header().mode, ega::kModeText);
+  EXPECT_EQ(header().visible_page, 0);
+  EXPECT_EQ(header().active_page, 0);
+  for (int i = 0; i < ega::kColourCount; ++i) EXPECT_EQ(header().palette[i], i);
+  EXPECT_EQ(header().text[0], ' ');
+  EXPECT_TRUE(ring_bytes().empty());
+  EXPECT_EQ(memory().pages[1][0], 0);
+  EXPECT_EQ(memory().pages[1][ega::kPageBytes - 1], 0);
+  EXPECT_EQ(header().program_pid, getpid());
+}
+
+TEST_F(EgaCommand, StatusShowsModePagesProcessesAndKeys) {
+  header().mode = ega::kModeGraphics;
+  header().visible_page = 1;
+  header().program_pid = getpid();
+  const std::uint8_t keys[] = {'a', 'b', 'c'};
+  ASSERT_EQ(ega::push_keys(header(), keys, 3), 3u);
+  const Outcome run = ega({"status"});
+  ASSERT_EQ(run.exit_code, 0) << run.err;
+  EXPECT_NE(run.out.find("mode:         graphics"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("visible page: 1\n"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("active page:  0\n"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("program:      pid " + std::to_string(getpid()) + " (running)\n"),
+            std::string::npos)
+      << run.out;
+  EXPECT_NE(run.out.find("monitor:      none\n"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("keys waiting: 3\n"), std::string::npos) << run.out;
+}
+
+TEST_F(EgaCommand, KeyPrintsTheNextKeyAndTakesIt) {
+  const std::uint8_t keys[] = {200, 13};
+  ASSERT_EQ(ega::push_keys(header(), keys, 2), 2u);
+  const Outcome run = ega({"key", "--timeout", "5"});
+  ASSERT_EQ(run.exit_code, 0) << run.err;
+  EXPECT_EQ(run.out, "200\n");
+  EXPECT_EQ(ring_bytes(), std::vector<std::uint8_t>{13});
+}
+
+TEST_F(EgaCommand, KeyGivesUpAfterItsTimeout) {
+  const Outcome run = ega({"key", "--timeout", "0"});
+  EXPECT_EQ(run.exit_code, 1);
+  EXPECT_EQ(run.out, "");
+  EXPECT_NE(run.err.find("ega key: no key"), std::string::npos) << run.err;
+}
+
+TEST_F(EgaCommand, UsageErrorsExitWithTwoAndSayWhatIsWrong) {
+  const std::vector<std::vector<std::string>> cases = {
+      {},
+      {"frobnicate"},
+      {"snapshot"},
+      {"snapshot", "a.png", "b.png"},
+      {"snapshot", "a.png", "--page", "2"},
+      {"snapshot", "a.png", "--page"},
+      {"snapshot", "a.png", "--colour"},
+      {"type"},
+      {"type", "a", "b"},
+      {"status", "now"},
+      {"reset", "all"},
+      {"key", "--timeout", "soon"},
+      {"key", "--timeout", "-1"},
+      {"key", "extra"},
+  };
+  for (const auto& arguments : cases) {
+    const Outcome run = ega(arguments);
+    const std::string shown = arguments.empty() ? "(none)" : arguments[0];
+    EXPECT_EQ(run.exit_code, 2) << shown;
+    EXPECT_EQ(run.err.rfind("ega", 0), 0u) << shown << ": " << run.err;
+    EXPECT_NE(run.err.find("usage: ega"), std::string::npos) << shown << ": " << run.err;
+  }
+  EXPECT_FALSE(std::filesystem::exists("a.png"));
+}
+
+TEST_F(EgaCommand, EverySubcommandHasHelp) {
+  for (const char* command : {"snapshot", "type", "status", "reset", "key", "monitor"}) {
+    const Outcome run = ega({command, "--help"});
+    EXPECT_EQ(run.exit_code, 0) << command;
+    EXPECT_EQ(run.out.rfind(std::string("usage: ega ") + command, 0), 0u) << run.out;
+  }
+}
+
+TEST_F(EgaCommand, MonitorWithoutTheWindowProgramSaysSo) {
+  // A copy of ega in a folder without ega-monitor beside it.
+  const std::filesystem::path lone = folder_ / "ega";
+  std::filesystem::copy_file(kEga, lone);
+  const Outcome run = run_program(lone.string(), {"monitor"});
+  EXPECT_EQ(run.exit_code, 1);
+  EXPECT_NE(run.err.find("ega-monitor"), std::string::npos) << run.err;
+}
+
+TEST_F(EgaCommand, ACorruptDisplayFileIsRefusedByName) {
+  const std::filesystem::path corrupt = folder_ / "corrupt";
+  write_file(corrupt, "not a display");
+  std::filesystem::permissions(
+      corrupt, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+  display_path_ = corrupt.string();
+  const Outcome run = ega({"snapshot", (folder_ / "never.png").string()});
+  EXPECT_EQ(run.exit_code, 1);
+  EXPECT_NE(run.err.find(corrupt.string()), std::string::npos) << run.err;
+  EXPECT_FALSE(std::filesystem::exists(folder_ / "never.png"));
+}
+
+}  // namespace

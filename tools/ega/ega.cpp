@@ -1,0 +1,402 @@
+// The `ega` command: snapshots of the emulated display, keys into its keyboard ring, its status
+// and reset, one key out of it, and the door to the monitor window. Each subcommand is one small
+// function; opening and checking the display file belong to platform/display.cpp.
+#include <linux/futex.h>
+#include <signal.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cctype>
+#include <cerrno>
+#include <chrono>
+#include <climits>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <vector>
+
+#include "platform/display.h"
+#include "platform/picture.h"
+
+namespace {
+
+constexpr int kExitOk = 0;
+constexpr int kExitFailure = 1;
+constexpr int kExitUsage = 2;
+
+constexpr auto kKeyPollInterval = std::chrono::milliseconds(20);
+constexpr std::uint8_t kEnter = 13;
+constexpr std::uint8_t kTab = 9;
+constexpr std::uint8_t kEscape = 27;
+constexpr const char* kMonitorProgram = "ega-monitor";
+
+using Arguments = std::vector<std::string>;
+
+struct Subcommand {
+  const char* name;
+  const char* usage;  // the arguments after the name
+  const char* help;   // what it does, one or more lines
+  int (*run)(const Subcommand& command, const Arguments& arguments);
+};
+
+// ---------------------------------------------------------------------------------------------
+// Messages and the display.
+// ---------------------------------------------------------------------------------------------
+
+void print_usage(std::FILE* out, const Subcommand& command) {
+  std::fprintf(out, "usage: ega %s%s%s\n\n%s", command.name, command.usage[0] ? " " : "",
+               command.usage, command.help);
+}
+
+// Reports a wrong command line on stderr with the subcommand's usage.
+int usage_error(const Subcommand& command, const std::string& message) {
+  std::fprintf(stderr, "ega %s: %s\n", command.name, message.c_str());
+  std::fprintf(stderr, "usage: ega %s %s\n", command.name, command.usage);
+  return kExitUsage;
+}
+
+int failure(const Subcommand& command, const std::string& message) {
+  std::fprintf(stderr, "ega %s: %s\n", command.name, message.c_str());
+  return kExitFailure;
+}
+
+// Opens the display that EGA_DISPLAY (or the default place) names, as a tool that claims
+// nothing; an empty Display after reporting the problem.
+ega::Display open_display(const Subcommand& command) {
+  std::string error;
+  ega::Display display =
+      ega::Display::open(ega::default_display_path(), ega::DisplayRole::kTool, error);
+  if (!display) failure(command, error);
+  return display;
+}
+
+bool process_alive(std::int32_t pid) {
+  return pid > 0 && (kill(pid, 0) == 0 || errno == EPERM);
+}
+
+template <typename T>
+T load_shared(T& field) {
+  return std::atomic_ref<T>(field).load();
+}
+
+// ---------------------------------------------------------------------------------------------
+// ega snapshot OUT.png [--page 0|1]
+// ---------------------------------------------------------------------------------------------
+
+int run_snapshot(const Subcommand& command, const Arguments& arguments) {
+  std::optional<std::string> out;
+  std::optional<int> page;
+  for (std::size_t i = 0; i < arguments.size(); ++i) {
+    const std::string& argument = arguments[i];
+    if (argument == "--page") {
+      if (i + 1 >= arguments.size()) return usage_error(command, "--page needs 0 or 1");
+      const std::string& value = arguments[++i];
+      if (value != "0" && value != "1") {
+        return usage_error(command, "--page must be 0 or 1, not '" + value + "'");
+      }
+      page = value[0] - '0';
+    } else if (argument.size() > 1 && argument[0] == '-') {
+      return usage_error(command, "unknown option '" + argument + "'");
+    } else if (out) {
+      return usage_error(command, "only one output file, but also '" + argument + "'");
+    } else {
+      out = argument;
+    }
+  }
+  if (!out) return usage_error(command, "the output file is missing");
+  const ega::Display display = open_display(command);
+  if (!display) return kExitFailure;
+  const ega::Picture picture =
+      page ? ega::render_page(display.memory(), *page) : ega::render_visible(display.memory());
+  std::string error;
+  if (!ega::write_png(*out, picture, error)) return failure(command, error);
+  return kExitOk;
+}
+
+// ---------------------------------------------------------------------------------------------
+// ega type KEYS
+// ---------------------------------------------------------------------------------------------
+
+// One step of a typed key string: a key byte for the ring, or a Ctrl-Break press.
+struct TypedKey {
+  bool ctrl_break = false;
+  std::uint8_t byte = 0;
+};
+
+int hex_digit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+// Turns KEYS into key bytes and Ctrl-Break presses: \r and \n are Enter (13), \t tab, \e escape,
+// \\ a backslash, \xHH any byte, ^C a Ctrl-Break press; every other character is its own byte.
+// False with `error` on a malformed escape.
+bool parse_keys(std::string_view text, std::vector<TypedKey>& keys, std::string& error) {
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c == '^' && i + 1 < text.size() && text[i + 1] == 'C') {
+      keys.push_back({true, 0});
+      ++i;
+      continue;
+    }
+    if (c != '\\') {
+      keys.push_back({false, static_cast<std::uint8_t>(c)});
+      continue;
+    }
+    if (i + 1 >= text.size()) {
+      error = "a lone \\ at the end (write \\\\ for a backslash)";
+      return false;
+    }
+    const char escape = text[++i];
+    switch (escape) {
+      case 'r':
+      case 'n':
+        keys.push_back({false, kEnter});
+        break;
+      case 't':
+        keys.push_back({false, kTab});
+        break;
+      case 'e':
+        keys.push_back({false, kEscape});
+        break;
+      case '\\':
+        keys.push_back({false, '\\'});
+        break;
+      case 'x': {
+        const int high = i + 1 < text.size() ? hex_digit(text[i + 1]) : -1;
+        const int low = i + 2 < text.size() ? hex_digit(text[i + 2]) : -1;
+        if (high < 0 || low < 0) {
+          error = "\\x needs two hexadecimal digits, at position " + std::to_string(i);
+          return false;
+        }
+        keys.push_back({false, static_cast<std::uint8_t>(high * 16 + low)});
+        i += 2;
+        break;
+      }
+      default:
+        error = std::string("unknown escape \\") + escape + " at position " + std::to_string(i);
+        return false;
+    }
+  }
+  return true;
+}
+
+// Counts a Ctrl-Break press and wakes a program asleep in a key read so that it notices.
+void press_ctrl_break(ega::DisplayHeader& header) {
+  std::atomic_ref<std::uint32_t>(header.break_count).fetch_add(1);
+  syscall(SYS_futex, &header.key_tail, FUTEX_WAKE, INT_MAX, nullptr, nullptr, 0);
+}
+
+int run_type(const Subcommand& command, const Arguments& arguments) {
+  if (arguments.size() != 1) return usage_error(command, "needs exactly one KEYS argument");
+  std::vector<TypedKey> keys;
+  std::string error;
+  if (!parse_keys(arguments[0], keys, error)) return usage_error(command, error);
+  const ega::Display display = open_display(command);
+  if (!display) return kExitFailure;
+  std::size_t typed = 0;
+  for (const TypedKey& key : keys) {
+    if (key.ctrl_break) {
+      press_ctrl_break(display.header());
+    } else if (ega::push_keys(display.header(), &key.byte, 1) == 1) {
+      ++typed;
+    } else {
+      return failure(command, "the keyboard buffer of " + display.path() + " is full after " +
+                                  std::to_string(typed) + " keys");
+    }
+  }
+  return kExitOk;
+}
+
+// ---------------------------------------------------------------------------------------------
+// ega status
+// ---------------------------------------------------------------------------------------------
+
+std::string mode_name(std::uint8_t mode) {
+  if (mode == ega::kModeText) return "text (80 x 25)";
+  if (mode == ega::kModeGraphics) return "graphics (640 x 350, 16 colours)";
+  return "unknown (" + std::to_string(mode) + ")";
+}
+
+std::string process_state(std::int32_t pid) {
+  if (pid == 0) return "none";
+  return "pid " + std::to_string(pid) + (process_alive(pid) ? " (running)" : " (not running)");
+}
+
+int run_status(const Subcommand& command, const Arguments& arguments) {
+  if (!arguments.empty()) return usage_error(command, "takes no arguments");
+  const ega::Display display = open_display(command);
+  if (!display) return kExitFailure;
+  ega::DisplayHeader& header = display.header();
+  const std::uint32_t waiting = load_shared(header.key_tail) - load_shared(header.key_head);
+  std::printf("display:      %s\n", display.path().c_str());
+  std::printf("mode:         %s\n", mode_name(header.mode).c_str());
+  std::printf("visible page: %u\n", header.visible_page);
+  std::printf("active page:  %u\n", header.active_page);
+  std::printf("program:      %s\n", process_state(load_shared(header.program_pid)).c_str());
+  std::printf("monitor:      %s\n", process_state(load_shared(header.monitor_pid)).c_str());
+  std::printf("keys waiting: %u\n", waiting);
+  return kExitOk;
+}
+
+// ---------------------------------------------------------------------------------------------
+// ega reset
+// ---------------------------------------------------------------------------------------------
+
+int run_reset(const Subcommand& command, const Arguments& arguments) {
+  if (!arguments.empty()) return usage_error(command, "takes no arguments");
+  const ega::Display display = open_display(command);
+  if (!display) return kExitFailure;
+  ega::reset_display(display.header(), display.memory());
+  ega::mark_changed(display.header());
+  return kExitOk;
+}
+
+// ---------------------------------------------------------------------------------------------
+// ega key [--timeout SECONDS]
+// ---------------------------------------------------------------------------------------------
+
+// A number of seconds, 0 or more and finite; nothing when `text` is not one.
+std::optional<double> parse_seconds(const std::string& text) {
+  if (text.empty() || !std::isdigit(static_cast<unsigned char>(text[0]))) return {};
+  char* end = nullptr;
+  errno = 0;
+  const double seconds = std::strtod(text.c_str(), &end);
+  if (errno != 0 || *end != '\0' || !std::isfinite(seconds)) return {};
+  return seconds;
+}
+
+int run_key(const Subcommand& command, const Arguments& arguments) {
+  std::optional<double> timeout;
+  std::string timeout_text;
+  for (std::size_t i = 0; i < arguments.size(); ++i) {
+    if (arguments[i] != "--timeout") {
+      return usage_error(command, "unknown argument '" + arguments[i] + "'");
+    }
+    if (i + 1 >= arguments.size()) return usage_error(command, "--timeout needs SECONDS");
+    timeout_text = arguments[++i];
+    timeout = parse_seconds(timeout_text);
+    if (!timeout) {
+      return usage_error(command,
+                         "--timeout needs a number of seconds, not '" + timeout_text + "'");
+    }
+  }
+  const ega::Display display = open_display(command);
+  if (!display) return kExitFailure;
+  const auto start = std::chrono::steady_clock::now();
+  const auto limit = std::chrono::duration<double>(timeout.value_or(0));
+  std::uint8_t key = 0;
+  while (!ega::pop_key(display.header(), key)) {
+    if (timeout && std::chrono::steady_clock::now() - start >= limit) {
+      return failure(command, "no key within " + timeout_text + " seconds");
+    }
+    std::this_thread::sleep_for(kKeyPollInterval);
+  }
+  std::printf("%u\n", key);
+  return kExitOk;
+}
+
+// ---------------------------------------------------------------------------------------------
+// ega monitor [ARGUMENTS...]
+// ---------------------------------------------------------------------------------------------
+
+int run_monitor(const Subcommand& command, const Arguments& arguments) {
+  std::error_code error;
+  const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
+  if (error) return failure(command, "cannot find where ega is: " + error.message());
+  const std::string program = (self.parent_path() / kMonitorProgram).string();
+  std::vector<char*> argv;
+  std::string name = kMonitorProgram;
+  argv.push_back(name.data());
+  std::vector<std::string> copies(arguments);
+  for (std::string& argument : copies) argv.push_back(argument.data());
+  argv.push_back(nullptr);
+  execv(program.c_str(), argv.data());
+  if (errno == ENOENT) {
+    return failure(command, "the window program " + program + " is missing (not built?)");
+  }
+  return failure(command, "cannot start " + program + ": " + std::strerror(errno));
+}
+
+// ---------------------------------------------------------------------------------------------
+// The command table and the entry.
+// ---------------------------------------------------------------------------------------------
+
+const Subcommand kSubcommands[] = {
+    {"snapshot", "OUT.png [--page 0|1]",
+     "Writes what the display shows (or, with --page, that page through the palette) as a\n"
+     "640 x 350 PNG.\n",
+     run_snapshot},
+    {"type", "KEYS",
+     "Puts keys into the display's keyboard buffer. Escapes: \\r and \\n Enter (13), \\t tab,\n"
+     "\\e escape (27), \\\\ a backslash, \\xHH any byte (\\x00\\x48 is an extended key), ^C a\n"
+     "Ctrl-Break press.\n",
+     run_type},
+    {"status", "",
+     "Shows the display's mode, visible and active page, the attached program and monitor and\n"
+     "the keys waiting.\n",
+     run_status},
+    {"reset", "",
+     "Puts the display into its power-on state: text mode, screen cleared, keyboard buffer\n"
+     "empty. The attached program and monitor stay attached.\n",
+     run_reset},
+    {"key", "[--timeout SECONDS]",
+     "Waits for one key from the display's keyboard buffer and prints it as a decimal number.\n"
+     "With --timeout, gives up after SECONDS with exit code 1.\n",
+     run_key},
+    {"monitor", "[ARGUMENTS...]",
+     "Opens the window that shows the display and feeds its keyboard.\n", run_monitor},
+};
+
+void print_overview(std::FILE* out) {
+  std::fprintf(out, "usage: ega COMMAND [ARGUMENTS...]   (ega COMMAND --help for more)\n\n");
+  for (const Subcommand& command : kSubcommands) {
+    std::fprintf(out, "  ega %s %s\n", command.name, command.usage);
+  }
+  std::fprintf(out,
+               "\nThe display file is EGA_DISPLAY, else $XDG_RUNTIME_DIR/ega/display, else\n"
+               "/tmp/ega-$UID/display.\n");
+}
+
+bool asks_for_help(const Arguments& arguments) {
+  for (const std::string& argument : arguments) {
+    if (argument == "--help" || argument == "-h") return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 2) {
+    std::fprintf(stderr, "ega: no command given\n");
+    print_overview(stderr);
+    return kExitUsage;
+  }
+  const std::string name = argv[1];
+  if (name == "--help" || name == "-h" || name == "help") {
+    print_overview(stdout);
+    return kExitOk;
+  }
+  const Arguments arguments(argv + 2, argv + argc);
+  for (const Subcommand& command : kSubcommands) {
+    if (name != command.name) continue;
+    if (asks_for_help(arguments)) {
+      print_usage(stdout, command);
+      return kExitOk;
+    }
+    return command.run(command, arguments);
+  }
+  std::fprintf(stderr, "ega: unknown command '%s'\n", name.c_str());
+  print_overview(stderr);
+  return kExitUsage;
+}
