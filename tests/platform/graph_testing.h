@@ -1,0 +1,86 @@
+// Helpers of the graphics library's tests: opening the mode from the built driver, reading
+// pixels straight from the display file, and small pictures of screen areas as text rows.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/display.h"
+#include "platform/graph.h"
+#include "platform/machine.h"
+
+// InitGraph with detection from the demo folder, where the build puts "EGAVGA.BGI", then
+// SetGraphMode(1) as the programs do.
+inline void open_graphics() {
+  std::int16_t driver = kDetect;
+  std::int16_t mode = 0;
+  InitGraph(driver, mode, EGA_DEMO_DIR);
+  ASSERT_EQ(GraphResult(), grOk);
+  SetGraphMode(kEgaHigh);
+  ASSERT_EQ(GraphResult(), grOk);
+}
+
+inline ega::DisplayHeader& display_header() {
+  return ega::program_display().header();
+}
+
+// Pixel (x, y) of the screen (not the viewport) on `page`.
+inline std::uint8_t pixel(int page, int x, int y) {
+  return ega::program_display().page(page)[y * ega::kScreenWidth + x];
+}
+
+// Pixel (x, y) of the screen on the active page.
+inline std::uint8_t pixel(int x, int y) {
+  return pixel(display_header().active_page, x, y);
+}
+
+// The screen rectangle from (x1, y1) to (x2, y2) of the active page, one string a row: '.' for
+// colour 0, else the colour's hexadecimal digit.
+inline std::vector<std::string> picture(int x1, int y1, int x2, int y2) {
+  std::vector<std::string> rows;
+  for (int y = y1; y <= y2; ++y) {
+    std::string row;
+    for (int x = x1; x <= x2; ++x) {
+      const std::uint8_t c = pixel(x, y);
+      row += c == 0 ? '.' : "0123456789ABCDEF"[c & 15];
+    }
+    rows.push_back(row);
+  }
+  return rows;
+}
+
+// Number of pixels of `colour` in the screen rectangle, active page.
+inline int count_colour(int x1, int y1, int x2, int y2, std::uint8_t colour) {
+  int count = 0;
+  for (int y = y1; y <= y2; ++y) {
+    for (int x = x1; x <= x2; ++x) count += pixel(x, y) == colour;
+  }
+  return count;
+}
+
+// Number of pixels that are not 0 on the whole of `page`.
+inline int count_lit(int page) {
+  int count = 0;
+  const std::uint8_t* p = ega::program_display().page(page);
+  for (std::size_t i = 0; i < ega::kPageBytes; ++i) count += p[i] != 0;
+  return count;
+}
+
+// Runs the statement in the current folder changed to `folder`, then changes back.
+class InFolder {
+ public:
+  explicit InFolder(const std::filesystem::path& folder) : saved_(std::filesystem::current_path()) {
+    std::filesystem::current_path(folder);
+  }
+  ~InFolder() { std::filesystem::current_path(saved_); }
+  InFolder(const InFolder&) = delete;
+  InFolder& operator=(const InFolder&) = delete;
+
+ private:
+  std::filesystem::path saved_;
+};
