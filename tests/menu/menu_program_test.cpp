@@ -1,0 +1,140 @@
+// `menu` as a process, as a user starts it: in a folder holding the run-time files it needs, on
+// a display file of its own. Checks the exit code, what it writes and the picture it leaves.
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/display.h"
+#include "tests/menu/menu_test_support.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct RunResult {
+  int exit_code = -1;  // -1 when the program did not end by itself
+  std::string out;
+};
+
+// Runs the built `menu` in `folder` with EGA_DISPLAY set to `display`, standard input empty.
+RunResult run_menu(const fs::path& folder, const fs::path& display) {
+  const std::string program = std::string(EGA_DEMO_DIR) + "/menu";
+  int out[2];
+  if (pipe(out) != 0) return {};
+  const pid_t pid = fork();
+  if (pid == 0) {
+    const int null_input = open("/dev/null", O_RDONLY);
+    if (null_input < 0 || dup2(null_input, STDIN_FILENO) < 0 || dup2(out[1], STDOUT_FILENO) < 0 ||
+        chdir(folder.c_str()) != 0 || setenv("EGA_DISPLAY", display.c_str(), 1) != 0) {
+      _exit(127);
+    }
+    close(out[0]);
+    close(out[1]);
+    execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  close(out[1]);
+  RunResult result;
+  char buffer[4096];
+  ssize_t count;
+  while ((count = read(out[0], buffer, sizeof buffer)) > 0) {
+    result.out.append(buffer, static_cast<std::size_t>(count));
+  }
+  close(out[0]);
+  int status = 0;
+  if (pid > 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status)) {
+    result.exit_code = WEXITSTATUS(status);
+  }
+  return result;
+}
+
+class MenuProgram : public testing::Test {
+ protected:
+  void SetUp() override {
+    folder_ = make_temp_dir("menu-program");
+    display_path_ = folder_ / "display";
+  }
+  void TearDown() override {
+    std::error_code ignored;
+    fs::remove_all(folder_, ignored);
+  }
+
+  void copy_run_time_file(const char* name) {
+    fs::copy_file(fs::path(EGA_DEMO_DIR) / name, folder_ / name);
+  }
+
+  // The display the program left, opened as a tool would open it.
+  ega::Display open_display() {
+    std::string error;
+    ega::Display display =
+        ega::Display::open(display_path_.string(), ega::DisplayRole::kTool, error);
+    EXPECT_TRUE(display) << error;
+    return display;
+  }
+
+  fs::path folder_;
+  fs::path display_path_;
+};
+
+TEST_F(MenuProgram, PaintsTheMenuAndEndsWithExitCode0LeavingThePicture) {
+  copy_run_time_file("EGAVGA.BGI");
+  copy_run_time_file("TRIP.CHR");
+  const RunResult run = run_menu(folder_, display_path_);
+  EXPECT_EQ(run.exit_code, 0);
+  EXPECT_EQ(run.out, "");
+  const ega::Display display = open_display();
+  ASSERT_TRUE(display);
+  EXPECT_EQ(display.header().mode, ega::kModeGraphics);
+  expect_page_matches_reference(display.memory(), display.header().visible_page);
+}
+
+TEST_F(MenuProgram, StartedInTheGraphicsModeRepaintsFromScratch) {
+  copy_run_time_file("EGAVGA.BGI");
+  copy_run_time_file("TRIP.CHR");
+  ASSERT_EQ(run_menu(folder_, display_path_).exit_code, 0);
+  {
+    const ega::Display display = open_display();
+    ASSERT_TRUE(display);
+    ASSERT_EQ(display.header().mode, ega::kModeGraphics);
+    std::memset(display.page(0), kMagenta, ega::kPageBytes);
+    std::memset(display.page(1), kMagenta, ega::kPageBytes);
+  }
+  EXPECT_EQ(run_menu(folder_, display_path_).exit_code, 0);
+  const ega::Display display = open_display();
+  ASSERT_TRUE(display);
+  expect_page_matches_reference(display.memory(), display.header().visible_page);
+}
+
+TEST_F(MenuProgram, WithoutTheDriverFileWritesTheErrorLineAndEndsWithExitCode1) {
+  copy_run_time_file("TRIP.CHR");
+  const RunResult run = run_menu(folder_, display_path_);
+  EXPECT_EQ(run.exit_code, 1);
+  EXPECT_EQ(run.out, " graphics system error:Device driver file not found (EGAVGA.BGI)\r\n");
+  const ega::Display display = open_display();
+  ASSERT_TRUE(display);
+  EXPECT_EQ(display.header().mode, ega::kModeText);
+  EXPECT_TRUE(area_is(display.memory(), 0, 0, 0, 639, 349, kBlack));  // nothing painted
+}
+
+TEST_F(MenuProgram, WithoutTheFontFilePaintsWithThe8By8FontWidths) {
+  copy_run_time_file("EGAVGA.BGI");
+  const RunResult run = run_menu(folder_, display_path_);
+  EXPECT_EQ(run.exit_code, 0);
+  const ega::Display display = open_display();
+  ASSERT_TRUE(display);
+  const int page = display.header().visible_page;
+  EXPECT_TRUE(area_is(display.memory(), page, 100, 10, 539, 10, kWhite));
+  // "(1).  " is six characters of 8 pixels before the first glyph of item 1.
+  expect_glyph_cell(display.memory(), page, "溶", 210 + 6 * 8, 90, 1, 1, kYellow, kBlue);
+  expect_glyph_cell(display.memory(), page, "第", 382, 300, 1, 1, kWhite, kCyan);
+}
+
+}  // namespace

@@ -1,0 +1,95 @@
+// What the menu's tests against the real graphics library share: direct looks at the pages of a
+// display, a glyph's expected cell drawn from its source picture, and the reference picture of
+// the whole menu screen (tests/fixtures/menu.png).
+#pragma once
+
+#include <gtest/gtest.h>
+#include <png.h>
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "menu/menu_glyphs.h"
+#include "platform/display.h"
+#include "platform/graph.h"
+#include "platform/picture.h"
+
+inline const std::string kMenuReference = std::string(EGA_FIXTURES) + "/menu.png";
+
+// The colour number of pixel (x, y) of `page` of `memory`.
+inline std::uint8_t page_pixel(const ega::DisplayMemory& memory, int page, int x, int y) {
+  return memory.pages[page][y * ega::kScreenWidth + x];
+}
+
+// True when every pixel of the rectangle (x1, y1)-(x2, y2) of the page has `colour`.
+inline bool area_is(const ega::DisplayMemory& memory, int page, int x1, int y1, int x2, int y2,
+                    std::uint8_t colour) {
+  for (int y = y1; y <= y2; ++y)
+    for (int x = x1; x <= x2; ++x)
+      if (page_pixel(memory, page, x, y) != colour) return false;
+  return true;
+}
+
+// The menu table's picture of `character`; fails the test when it has none.
+inline const GlyphSource& menu_glyph_source(std::string_view character) {
+  for (const GlyphSource& source : kMenuGlyphSources)
+    if (source.character == character) return source;
+  ADD_FAILURE() << "no glyph for " << character;
+  return kMenuGlyphSources[0];
+}
+
+// Checks the cell of `character` at (left, top) enlarged by xscale x yscale: every pixel is
+// `ink` where the picture has ink and `background` elsewhere.
+inline void expect_glyph_cell(const ega::DisplayMemory& memory, int page,
+                              std::string_view character, int left, int top, int xscale, int yscale,
+                              std::uint8_t ink, std::uint8_t background) {
+  const GlyphSource& source = menu_glyph_source(character);
+  int wrong = 0;
+  for (int y = 0; y < kGlyphSize * yscale; ++y) {
+    for (int x = 0; x < kGlyphSize * xscale; ++x) {
+      const bool set = source.rows[y / yscale][x / xscale] == kGlyphInk;
+      if (page_pixel(memory, page, left + x, top + y) != (set ? ink : background)) ++wrong;
+    }
+  }
+  EXPECT_EQ(wrong, 0) << character << " at " << left << "," << top;
+}
+
+// Where the writer's pen stands after the one-byte characters `text` from x: the sum of their
+// widths, one character at a time, in the current text style.
+inline int after_one_byte_characters(int x, std::string_view text) {
+  for (char c : text) x += TextWidth(std::string_view(&c, 1));
+  return x;
+}
+
+// The RGB pixels of a PNG file, empty when it cannot be read.
+inline std::vector<std::uint8_t> read_png_rgb(const std::string& path, int& width, int& height) {
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_file(&image, path.c_str())) return {};
+  image.format = PNG_FORMAT_RGB;
+  std::vector<std::uint8_t> rgb(PNG_IMAGE_SIZE(image));
+  if (!png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr)) return {};
+  width = static_cast<int>(image.width);
+  height = static_cast<int>(image.height);
+  return rgb;
+}
+
+// Compares the page, as it shows through the palette, with the reference picture.
+inline void expect_page_matches_reference(const ega::DisplayMemory& memory, int page) {
+  int width = 0;
+  int height = 0;
+  const std::vector<std::uint8_t> reference = read_png_rgb(kMenuReference, width, height);
+  ASSERT_FALSE(reference.empty()) << kMenuReference;
+  ASSERT_EQ(width, ega::kScreenWidth);
+  ASSERT_EQ(height, ega::kScreenHeight);
+  const ega::Picture picture = ega::render_page(memory, page);
+  int differing = 0;
+  for (std::size_t i = 0; i < reference.size(); i += 3) {
+    if (picture.rgb[i] != reference[i] || picture.rgb[i + 1] != reference[i + 1] ||
+        picture.rgb[i + 2] != reference[i + 2])
+      ++differing;
+  }
+  EXPECT_EQ(differing, 0) << "pixels differing from " << kMenuReference;
+}
