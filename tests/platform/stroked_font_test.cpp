@@ -70,6 +70,14 @@ TEST(BuiltTripChr, HoldsPrintableAsciiWithTheTriplexMetrics) {
   EXPECT_EQ(ega::stroked_text_height(font, 4), 32);
 }
 
+// The Hershey fonts' licence asks for its acknowledgements to travel with the font data.
+TEST(BuiltTripChr, ShipsTheHersheyAcknowledgementsBesideIt) {
+  const std::string notice = read_file(std::filesystem::path(EGA_DEMO_DIR) / "HERSHEY.txt");
+  EXPECT_THAT(notice, HasSubstr("The Hershey Fonts were originally created by Dr."));
+  EXPECT_THAT(notice, HasSubstr("James Hurt"));
+  EXPECT_THAT(notice, HasSubstr("Cognition, Inc."));
+}
+
 // The menu writes one-byte characters one at a time at size 1, advancing by each one's width.
 TEST(BuiltTripChr, SizeOneFitsTheMenuScreen) {
   const StrokedFont font = built_font();
