@@ -25,6 +25,10 @@ struct Line {
   bool operator==(const Line&) const = default;
 };
 
+void PrintTo(const Line& line, std::ostream* out) {
+  *out << "(" << line.x1 << "," << line.y1 << ")-(" << line.x2 << "," << line.y2 << ")";
+}
+
 // The whole file in a buffer of exactly its size, so that any read past it is caught.
 std::vector<std::uint8_t> read_bytes(const std::filesystem::path& path) {
   const std::string text = read_file(path);
