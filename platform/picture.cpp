@@ -109,6 +109,7 @@ bool write_png_to(int fd, const Picture& picture, std::string& error) {
   image.width = static_cast<png_uint_32>(picture.width);
   image.height = static_cast<png_uint_32>(picture.height);
   image.format = PNG_FORMAT_RGB;
+  image.flags = PNG_IMAGE_FLAG_FAST;  // recorders write a PNG a frame: speed over size
   const bool written = png_image_write_to_stdio(&image, file.get(), 0, picture.rgb.data(),
                                                 picture.width * kBytesPerPixel, nullptr) != 0;
   if (!written) {
