@@ -74,7 +74,7 @@ struct TextCursor {
   }
 };
 
-// Makes the character `offset` places after p current: false when the text has ended there.
+// Makes the n characters from p + offset current: false when the text ends before them.
 bool next_characters(TextCursor& cursor, std::string_view& c, int offset, int n) {
   c = cursor.characters(offset, n);
   return !c.empty();
