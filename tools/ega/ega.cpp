@@ -50,15 +50,21 @@ struct Subcommand {
 // Messages and the display.
 // ---------------------------------------------------------------------------------------------
 
+// "ega NAME USAGE", without a trailing blank when the subcommand takes no arguments.
+std::string usage_line(const Subcommand& command) {
+  std::string line = std::string("ega ") + command.name;
+  if (command.usage[0] != '\0') line += std::string(" ") + command.usage;
+  return line;
+}
+
 void print_usage(std::FILE* out, const Subcommand& command) {
-  std::fprintf(out, "usage: ega %s%s%s\n\n%s", command.name, command.usage[0] ? " " : "",
-               command.usage, command.help);
+  std::fprintf(out, "usage: %s\n\n%s", usage_line(command).c_str(), command.help);
 }
 
 // Reports a wrong command line on stderr with the subcommand's usage.
 int usage_error(const Subcommand& command, const std::string& message) {
   std::fprintf(stderr, "ega %s: %s\n", command.name, message.c_str());
-  std::fprintf(stderr, "usage: ega %s %s\n", command.name, command.usage);
+  std::fprintf(stderr, "usage: %s\n", usage_line(command).c_str());
   return kExitUsage;
 }
 
@@ -175,7 +181,7 @@ bool parse_keys(std::string_view text, std::vector<TypedKey>& keys, std::string&
         const int high = i + 1 < text.size() ? hex_digit(text[i + 1]) : -1;
         const int low = i + 2 < text.size() ? hex_digit(text[i + 2]) : -1;
         if (high < 0 || low < 0) {
-          error = "\\x needs two hexadecimal digits, at position " + std::to_string(i);
+          error = "\\x needs two hexadecimal digits, at character " + std::to_string(i);
           return false;
         }
         keys.push_back({false, static_cast<std::uint8_t>(high * 16 + low)});
@@ -183,7 +189,7 @@ bool parse_keys(std::string_view text, std::vector<TypedKey>& keys, std::string&
         break;
       }
       default:
-        error = std::string("unknown escape \\") + escape + " at position " + std::to_string(i);
+        error = std::string("unknown escape \\") + escape + " at character " + std::to_string(i);
         return false;
     }
   }
@@ -360,7 +366,7 @@ const Subcommand kSubcommands[] = {
 void print_overview(std::FILE* out) {
   std::fprintf(out, "usage: ega COMMAND [ARGUMENTS...]   (ega COMMAND --help for more)\n\n");
   for (const Subcommand& command : kSubcommands) {
-    std::fprintf(out, "  ega %s %s\n", command.name, command.usage);
+    std::fprintf(out, "  %s\n", usage_line(command).c_str());
   }
   std::fprintf(out,
                "\nThe display file is EGA_DISPLAY, else $XDG_RUNTIME_DIR/ega/display, else\n"
