@@ -198,10 +198,13 @@ void put_on_screen(std::string_view text) {
   mark_changed(header);
 }
 
-// The address as the executable's file gives it: the return address less the load bias of
-// the object that holds it (for a position-independent executable, its offset from the start
-// of the executable), which is what addr2line takes.
-std::uintptr_t place_in_executable(const void* place) {
+// The place of a call as the executable's file gives it: the return address less one, so that
+// it lies inside the call instruction, less the load bias of the object that holds it (for a
+// position-independent executable, its offset from the start of the executable), which is what
+// addr2line takes. A null place stays 0.
+std::uintptr_t place_in_executable(const void* return_address) {
+  if (return_address == nullptr) return 0;
+  const void* place = static_cast<const char*>(return_address) - 1;
   struct Search {
     std::uintptr_t address;
     std::uintptr_t bias;

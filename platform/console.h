@@ -7,9 +7,10 @@
 // Rule for every file and memory operation here: a failure never returns. It ends the program
 // at once with the runtime error report on standard output,
 //   "Runtime error NNN at XXXX:XXXX." CR LF
-// and exit code NNN. The place is the return address of the failing call in the program, as an
-// offset from the start of the executable, split into its high and low 16-bit halves, so that
-// `addr2line -e PROGRAM 0xXXXXXXXX` names the line of the call.
+// and exit code NNN. The place is the failing call in the program: its return address less one
+// (a byte of the call instruction itself, since the return address may already belong to the
+// next line), as an offset from the start of the executable, split into its high and low 16-bit
+// halves, so that `addr2line -e PROGRAM 0xXXXXXXXX` names the line of the call.
 #pragma once
 
 #include <cstddef>

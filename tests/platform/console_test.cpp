@@ -1,0 +1,315 @@
+// The console layer as a program meets it: keys from standard input and from the display's
+// ring, the break check, the runtime error report, "write line" on the emulated screen, and
+// heap blocks. Whole-process behaviour runs in a real child (console_probe.cpp).
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstring>
+#include <filesystem>
+#include <ostream>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "platform/console.h"
+#include "platform/console_state.h"
+#include "platform/display.h"
+#include "platform/fonts.h"
+#include "platform/machine.h"
+#include "tests/platform/child_process.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+const std::string kProbe = EGA_CONSOLE_PROBE;
+constexpr char kNoInputMessage[] =
+    "no more keys can arrive: standard input has ended and no monitor is attached";
+
+// A folder with a display file of the probe's own, so that it never meets the test's display.
+struct ProbeFolder {
+  std::filesystem::path folder = make_temp_dir("ega-probe");
+  std::string display() const { return (folder / "display").string(); }
+  std::string display_setting() const { return "EGA_DISPLAY=" + display(); }
+  ~ProbeFolder() {
+    std::error_code ignored;
+    std::filesystem::remove_all(folder, ignored);
+  }
+};
+
+ega::Display open_display(const std::string& path, ega::DisplayRole role) {
+  std::string error;
+  ega::Display display = ega::Display::open(path, role, error);
+  EXPECT_TRUE(display) << error;
+  return display;
+}
+
+TEST(RuntimeErrorReport, GivesTheNumberInThreeDigitsAndAPlaceThatNamesTheCall) {
+  ProbeFolder run;
+  ChildProcess child({kProbe, "open-missing"}, {run.display_setting()}, ChildInput::kNull);
+  const ChildResult result = child.finish();
+  EXPECT_EQ(result.exit_code, kErrorFileNotFound);
+  std::smatch report;
+  ASSERT_TRUE(std::regex_match(
+      result.out, report, std::regex("Runtime error 002 at ([0-9A-F]{4}):([0-9A-F]{4})\\.\r\n")))
+      << result.out;
+
+  if (!std::filesystem::exists("/usr/bin/addr2line")) GTEST_SKIP() << "addr2line is not installed";
+  std::smatch line;
+  ASSERT_TRUE(std::regex_search(result.err, line, std::regex("call at line ([0-9]+)")));
+  ChildProcess lookup(
+      {"/usr/bin/addr2line", "-e", kProbe, "0x" + report[1].str() + report[2].str()}, {},
+      ChildInput::kNull);
+  EXPECT_THAT(lookup.finish().out, testing::HasSubstr("console_probe.cpp:" + line[1].str()));
+}
+
+TEST(RuntimeErrorReport, EndsWithTheErrorNumberAsExitCode) {
+  EXPECT_EXIT(runtime_error(kErrorInvalidNumber, nullptr), testing::ExitedWithCode(106), "");
+}
+
+struct PipedKeysCase {
+  const char* name;
+  const char* command;
+  const char* count;
+  std::string input;  // standard input, closed after these bytes
+  std::string printed;
+  int exit_code;
+};
+
+void PrintTo(const PipedKeysCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
+class PipedKeys : public testing::TestWithParam<PipedKeysCase> {};
+
+TEST_P(PipedKeys, ReadAsTheKeyboardGivesThem) {
+  const PipedKeysCase& c = GetParam();
+  ProbeFolder run;
+  ChildProcess child({kProbe, c.command, c.count}, {run.display_setting()}, ChildInput::kPipe);
+  child.send(c.input);
+  child.close_input();
+  const ChildResult result = child.finish();
+  EXPECT_EQ(result.out, c.printed);
+  EXPECT_EQ(result.exit_code, c.exit_code) << result.err;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Console, PipedKeys,
+    testing::Values(
+        PipedKeysCase{"CarriageReturnAndLoneLineFeedAreEnter", "keys", "4", "a\r\nb\n",
+                      "97\n13\n98\n13\n", 0},
+        PipedKeysCase{"EveryLoneLineFeedIsEnter", "keys", "2", "\n\n", "13\n13\n", 0},
+        PipedKeysCase{"EscapeFromAPipeStaysACharacter", "keys", "2", "\x1b[A", "27\n91\n", 0},
+        PipedKeysCase{"ByteThreeEndsTheProgramWithTheCheckOn", "keys", "3", "x\x03y", "120\n",
+                      kExitBreak},
+        PipedKeysCase{"ByteThreeReadsAsThreeWithTheCheckOff", "keys-unchecked", "2",
+                      std::string("\x03y"), "3\n121\n", 0},
+        PipedKeysCase{"EndOfInputEndsTheProgram", "keys", "2", "a", "97\n", kExitNoInput}),
+    [](const auto& test) { return std::string(test.param.name); });
+
+TEST(Keys, EndOfInputWithNoMonitorEndsWithAMessage) {
+  ProbeFolder run;
+  ChildProcess child({kProbe, "keys", "1"}, {run.display_setting()}, ChildInput::kNull);
+  const ChildResult result = child.finish();
+  EXPECT_EQ(result.exit_code, kExitNoInput);
+  EXPECT_THAT(result.err, testing::HasSubstr(kNoInputMessage));
+  EXPECT_EQ(result.out, "");
+}
+
+// Standard input at its end (the reader sleeps on the ring) or open and silent (it sleeps on
+// standard input): either way a key pushed by another process ends the wait.
+class PushedKeys : public testing::TestWithParam<ChildInput> {};
+
+TEST_P(PushedKeys, WakeABlockedRead) {
+  ProbeFolder run;
+  ega::Display monitor = open_display(run.display(), ega::DisplayRole::kMonitor);
+  ChildProcess child({kProbe, "keys", "1"}, {run.display_setting()}, GetParam());
+  ASSERT_TRUE(child.wait_for_error_output("reading"));
+  const std::uint8_t key = 'x';
+  EXPECT_EQ(ega::push_keys(monitor.header(), &key, 1), 1u);
+  const ChildResult result = child.finish();
+  EXPECT_EQ(result.out, "120\n");
+  EXPECT_EQ(result.exit_code, 0) << result.err;
+}
+
+INSTANTIATE_TEST_SUITE_P(Console, PushedKeys, testing::Values(ChildInput::kNull, ChildInput::kPipe),
+                         [](const auto& test) {
+                           return test.param == ChildInput::kNull ? "StdinEnded" : "StdinSilent";
+                         });
+
+enum class BreakSource { kInterrupt, kMonitor };
+
+struct BreakCase {
+  const char* name;
+  const char* command;
+  BreakSource source;
+  const char* printed;
+  int exit_code;
+};
+
+void PrintTo(const BreakCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
+class BreakDuringKeyRead : public testing::TestWithParam<BreakCase> {};
+
+TEST_P(BreakDuringKeyRead, EndsTheProgramOrReadsAsThree) {
+  const BreakCase& c = GetParam();
+  ProbeFolder run;
+  ega::Display monitor = open_display(run.display(), ega::DisplayRole::kMonitor);
+  ChildProcess child({kProbe, c.command, "1"}, {run.display_setting()}, ChildInput::kPipe);
+  ASSERT_TRUE(child.wait_for_error_output("reading"));
+  if (c.source == BreakSource::kInterrupt) {
+    kill(child.pid(), SIGINT);
+  } else {
+    std::atomic_ref<std::uint32_t>(monitor.header().break_count).fetch_add(1);
+  }
+  const ChildResult result = child.finish();
+  EXPECT_EQ(result.out, c.printed);
+  EXPECT_EQ(result.exit_code, c.exit_code) << result.err;
+}
+
+INSTANTIATE_TEST_SUITE_P(Console, BreakDuringKeyRead,
+                         testing::Values(BreakCase{"InterruptWithTheCheckOn", "keys",
+                                                   BreakSource::kInterrupt, "", kExitBreak},
+                                         BreakCase{"InterruptWithTheCheckOff", "keys-unchecked",
+                                                   BreakSource::kInterrupt, "3\n", 0},
+                                         BreakCase{"MonitorBreakWithTheCheckOn", "keys",
+                                                   BreakSource::kMonitor, "", kExitBreak},
+                                         BreakCase{"MonitorBreakWithTheCheckOff", "keys-unchecked",
+                                                   BreakSource::kMonitor, "3\n", 0}),
+                         [](const auto& test) { return std::string(test.param.name); });
+
+TEST(Keys, ASnapshotOfTheVisiblePictureIsTakenAtEveryKeyRead) {
+  ProbeFolder run;
+  const std::filesystem::path shots = run.folder / "shots";
+  ChildProcess child({kProbe, "keys", "2"},
+                     {run.display_setting(), "EGA_SNAPSHOTS=" + shots.string()}, ChildInput::kPipe);
+  child.send("ab");
+  child.close_input();
+  EXPECT_EQ(child.finish().exit_code, 0);
+  for (const char* name : {"001.png", "002.png"}) {
+    EXPECT_EQ(read_file(shots / name).substr(0, 4), "\x89PNG") << name;
+  }
+  EXPECT_FALSE(std::filesystem::exists(shots / "003.png"));
+}
+
+TEST(Keys, KeysOfTheDisplayRingAreReadInOrder) {
+  ega::DisplayHeader& header = ega::program_display().header();
+  const std::uint8_t keys[] = {kKeyExtended, 72, kKeyEnter};
+  ASSERT_EQ(ega::push_keys(header, keys, sizeof keys), sizeof keys);
+  EXPECT_TRUE(key_pressed());
+  EXPECT_EQ(read_key(), kKeyExtended);
+  EXPECT_EQ(read_key(), 72);
+  EXPECT_EQ(read_key(), kKeyEnter);
+}
+
+// The display of this test process, back in its power-on state.
+ega::DisplayHeader& fresh_display() {
+  ega::Display& display = ega::program_display();
+  ega::reset_display(display.header(), display.memory());
+  return display.header();
+}
+
+std::string written_line(std::string_view text) {
+  testing::internal::CaptureStdout();
+  write_line(text);
+  return testing::internal::GetCapturedStdout();
+}
+
+std::uint8_t cell_character(const ega::DisplayHeader& header, int column, int row) {
+  return header.text[2 * (row * ega::kTextColumns + column)];
+}
+std::uint8_t cell_attribute(const ega::DisplayHeader& header, int column, int row) {
+  return header.text[2 * (row * ega::kTextColumns + column) + 1];
+}
+
+TEST(WriteLine, TextModePutsTheTextAtTheCursorAndMovesToTheNextLine) {
+  ega::DisplayHeader& header = fresh_display();
+  header.text_attribute = 0x1E;
+  const std::uint32_t changes = header.change_counter;
+  EXPECT_EQ(written_line("Hi"), "Hi\r\n");
+  EXPECT_EQ(cell_character(header, 0, 0), 'H');
+  EXPECT_EQ(cell_character(header, 1, 0), 'i');
+  EXPECT_EQ(cell_attribute(header, 1, 0), 0x1E);
+  EXPECT_EQ(cell_character(header, 2, 0), ' ');
+  EXPECT_EQ(cell_attribute(header, 2, 0), ega::kDefaultTextAttribute);
+  EXPECT_EQ(header.cursor_column, 0);
+  EXPECT_EQ(header.cursor_row, 1);
+  EXPECT_NE(header.change_counter, changes);
+}
+
+TEST(WriteLine, TextModeScrollsAtTheBottom) {
+  ega::DisplayHeader& header = fresh_display();
+  header.text[2 * ega::kTextColumns] = 'X';  // row 1, column 0
+  header.cursor_row = ega::kTextRows - 1;
+  written_line("Z");
+  EXPECT_EQ(cell_character(header, 0, 0), 'X');
+  EXPECT_EQ(cell_character(header, 0, ega::kTextRows - 2), 'Z');
+  EXPECT_EQ(cell_character(header, 0, ega::kTextRows - 1), ' ');
+  EXPECT_EQ(header.cursor_row, ega::kTextRows - 1);
+}
+
+TEST(WriteLine, GraphicsModeDrawsTheCellOnTheVisiblePageInTheForegroundColour) {
+  ega::DisplayHeader& header = fresh_display();
+  header.mode = ega::kModeGraphics;
+  header.visible_page = 1;
+  header.text_attribute = 0x1E;
+  header.cursor_column = 2;
+  header.cursor_row = 3;
+  std::memset(ega::program_display().page(1), 9, ega::kPageBytes);
+  written_line("A");
+  const std::uint8_t* page = ega::program_display().page(1);
+  for (int y = 0; y < ega::kTextCellHeight; ++y) {
+    for (int x = 0; x < ega::kTextCellWidth; ++x) {
+      const bool set = (ega::kFont8x14['A'][y] & (0x80 >> x)) != 0;
+      EXPECT_EQ(page[(3 * ega::kTextCellHeight + y) * ega::kScreenWidth + 16 + x], set ? 14 : 0)
+          << x << "," << y;
+    }
+  }
+  EXPECT_EQ(page[3 * ega::kTextCellHeight * ega::kScreenWidth + 15], 9);  // left neighbour
+  EXPECT_EQ(page[3 * ega::kTextCellHeight * ega::kScreenWidth + 24], 9);  // right neighbour
+  EXPECT_EQ(ega::program_display().page(0)[0], 0);
+  EXPECT_EQ(header.cursor_row, 4);
+  EXPECT_EQ(cell_character(header, 2, 3), ' ');  // the text screen is not the graphics mode's
+}
+
+TEST(WriteLine, ACorruptCursorKeepsTheTextInsideTheScreen) {
+  ega::DisplayHeader& header = fresh_display();
+  header.mode = 200;
+  header.cursor_column = 250;
+  header.cursor_row = 250;
+  written_line("AB");
+  EXPECT_EQ(cell_character(header, ega::kTextColumns - 1, ega::kTextRows - 3), 'A');
+  EXPECT_EQ(cell_character(header, 0, ega::kTextRows - 2), 'B');
+  EXPECT_EQ(header.cursor_column, 0);
+  EXPECT_EQ(header.cursor_row, ega::kTextRows - 1);
+  const ega::DisplayMemory& memory = ega::program_display().memory();
+  for (const auto& page : memory.pages) {
+    EXPECT_EQ(std::count(page, page + ega::kPageBytes, 0), ega::kPageBytes);
+  }
+}
+
+TEST(Heap, BlocksAreZeroedAndTheBudgetIsKept) {
+  ega::Settings& settings = ega::settings();
+  const ega::Settings saved = settings;
+  settings.memory_limited = true;
+  settings.memory_limit = SIZE_MAX / 2;
+  const std::size_t used = settings.memory_limit - memory_available();
+  settings.memory_limit = used + 1000;
+  ASSERT_EQ(memory_available(), 1000u);
+
+  EXPECT_EQ(try_allocate(1001), nullptr);
+  std::byte* block = allocate(600);
+  ASSERT_NE(block, nullptr);
+  EXPECT_EQ(std::count(block, block + 600, std::byte{0}), 600);
+  EXPECT_EQ(memory_available(), 400u);
+  EXPECT_EXIT(allocate(401), testing::ExitedWithCode(kErrorHeapOverflow), "");
+  EXPECT_NE(allocate(400), nullptr);
+  EXPECT_EQ(memory_available(), 0u);
+  settings = saved;
+}
+
+}  // namespace
