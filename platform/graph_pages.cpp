@@ -21,7 +21,7 @@ const std::chrono::steady_clock::time_point kProgramStart = std::chrono::steady_
 // Writes the frame; a failure is reported once on standard error and ends the recording,
 // never the program.
 void record_frame(const DisplayMemory& memory, int page) {
-  static const char* const folder = std::getenv("EGA_FRAMES");
+  const char* const folder = std::getenv("EGA_FRAMES");
   static bool failed = false;
   static int frame = 0;
   if (folder == nullptr || *folder == '\0' || failed) return;

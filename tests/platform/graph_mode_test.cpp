@@ -2,7 +2,6 @@
 // records for CloseGraph, SetGraphMode's defaults, GraphResult, GraphErrorMsg, and the end of a
 // program that draws without a graphics mode.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -38,16 +37,6 @@ std::string text_screen() {
     text += static_cast<char>(display_header().text[2 * cell]);
   }
   return text;
-}
-
-// Runs one disabled test of this executable in a child process with EGA_MEMORY set to `bytes`;
-// true when it passed.
-bool passes_with_memory(const std::string& test, std::size_t bytes) {
-  const std::string command =
-      "EGA_MEMORY=" + std::to_string(bytes) + " " + fs::read_symlink("/proc/self/exe").string() +
-      " --gtest_also_run_disabled_tests --gtest_filter=" + test + " > /dev/null 2>&1";
-  const int status = std::system(command.c_str());
-  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
 }  // namespace

@@ -3,9 +3,11 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -84,3 +86,14 @@ class InFolder {
  private:
   std::filesystem::path saved_;
 };
+
+// Runs one disabled test of this executable in a child process with EGA_MEMORY set to `bytes`;
+// true when it passed.
+inline bool passes_with_memory(const std::string& test, std::size_t bytes) {
+  const std::string command = "EGA_MEMORY=" + std::to_string(bytes) + " " +
+                              std::filesystem::read_symlink("/proc/self/exe").string() +
+                              " --gtest_also_run_disabled_tests --gtest_filter=" + test +
+                              " > /dev/null 2>&1";
+  const int status = std::system(command.c_str());
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
