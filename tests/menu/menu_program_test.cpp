@@ -24,6 +24,8 @@ struct RunResult {
   std::string out;
 };
 
+constexpr unsigned kTimeLimitSeconds = 30;  // a hung program is ended by SIGALRM, never waited for
+
 // Runs the built `menu` in `folder` with EGA_DISPLAY set to `display`, standard input empty.
 RunResult run_menu(const fs::path& folder, const fs::path& display) {
   const std::string program = std::string(EGA_DEMO_DIR) + "/menu";
@@ -38,6 +40,7 @@ RunResult run_menu(const fs::path& folder, const fs::path& display) {
     }
     close(out[0]);
     close(out[1]);
+    alarm(kTimeLimitSeconds);  // stays armed across execl
     execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
     _exit(127);
   }
