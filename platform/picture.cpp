@@ -29,6 +29,7 @@ std::uint32_t shown_colour(const DisplayHeader& header, std::uint8_t value) {
   return kStandardColours[header.palette[value & kColourMask] & kColourMask];
 }
 
+// A black picture of `width` x `height` pixels.
 Picture blank_picture(int width, int height) {
   Picture picture;
   picture.width = width;
@@ -44,6 +45,7 @@ bool well_formed(const Picture& picture) {
                                    static_cast<std::size_t>(picture.height) * kBytesPerPixel;
 }
 
+// Stores 0xRRGGBB as the three bytes of one pixel.
 void put_rgb(std::uint8_t* out, std::uint32_t colour) {
   out[0] = static_cast<std::uint8_t>(colour >> 16);
   out[1] = static_cast<std::uint8_t>(colour >> 8);
