@@ -57,6 +57,7 @@ std::string usage_line(const Subcommand& command) {
   return line;
 }
 
+// The subcommand's --help text.
 void print_usage(std::FILE* out, const Subcommand& command) {
   std::fprintf(out, "usage: %s\n\n%s", usage_line(command).c_str(), command.help);
 }
@@ -68,6 +69,7 @@ int usage_error(const Subcommand& command, const std::string& message) {
   return kExitUsage;
 }
 
+// Reports a failure that is not the command line's fault.
 int failure(const Subcommand& command, const std::string& message) {
   std::fprintf(stderr, "ega %s: %s\n", command.name, message.c_str());
   return kExitFailure;
@@ -83,10 +85,12 @@ ega::Display open_display(const Subcommand& command) {
   return display;
 }
 
+// True when a process `pid` exists (perhaps another user's).
 bool process_alive(std::int32_t pid) {
   return pid > 0 && (kill(pid, 0) == 0 || errno == EPERM);
 }
 
+// Reads a counter or pid that other processes change.
 template <typename T>
 T load_shared(T& field) {
   return std::atomic_ref<T>(field).load();
@@ -96,6 +100,7 @@ T load_shared(T& field) {
 // ega snapshot OUT.png [--page 0|1]
 // ---------------------------------------------------------------------------------------------
 
+// Writes the visible picture, or one page through the palette, as a PNG.
 int run_snapshot(const Subcommand& command, const Arguments& arguments) {
   std::optional<std::string> out;
   std::optional<int> page;
@@ -136,6 +141,7 @@ struct TypedKey {
   std::uint8_t byte = 0;
 };
 
+// The value of a hexadecimal digit, -1 for any other character.
 int hex_digit(char c) {
   if (c >= '0' && c <= '9') return c - '0';
   if (c >= 'a' && c <= 'f') return c - 'a' + 10;
@@ -202,6 +208,7 @@ void press_ctrl_break(ega::DisplayHeader& header) {
   syscall(SYS_futex, &header.key_tail, FUTEX_WAKE, INT_MAX, nullptr, nullptr, 0);
 }
 
+// Puts the typed keys into the ring in order, counting each ^C as a Ctrl-Break press.
 int run_type(const Subcommand& command, const Arguments& arguments) {
   if (arguments.size() != 1) return usage_error(command, "needs exactly one KEYS argument");
   std::vector<TypedKey> keys;
@@ -227,17 +234,20 @@ int run_type(const Subcommand& command, const Arguments& arguments) {
 // ega status
 // ---------------------------------------------------------------------------------------------
 
+// The display mode as people say it.
 std::string mode_name(std::uint8_t mode) {
   if (mode == ega::kModeText) return "text (80 x 25)";
   if (mode == ega::kModeGraphics) return "graphics (640 x 350, 16 colours)";
   return "unknown (" + std::to_string(mode) + ")";
 }
 
+// "none", or the pid and whether it still runs.
 std::string process_state(std::int32_t pid) {
   if (pid == 0) return "none";
   return "pid " + std::to_string(pid) + (process_alive(pid) ? " (running)" : " (not running)");
 }
 
+// Prints the display's state, one field a line.
 int run_status(const Subcommand& command, const Arguments& arguments) {
   if (!arguments.empty()) return usage_error(command, "takes no arguments");
   const ega::Display display = open_display(command);
@@ -258,6 +268,7 @@ int run_status(const Subcommand& command, const Arguments& arguments) {
 // ega reset
 // ---------------------------------------------------------------------------------------------
 
+// Puts the display into its power-on state, keeping who is attached.
 int run_reset(const Subcommand& command, const Arguments& arguments) {
   if (!arguments.empty()) return usage_error(command, "takes no arguments");
   const ega::Display display = open_display(command);
@@ -281,6 +292,7 @@ std::optional<double> parse_seconds(const std::string& text) {
   return seconds;
 }
 
+// Takes one key from the ring and prints it, sleeping between looks until one comes.
 int run_key(const Subcommand& command, const Arguments& arguments) {
   std::optional<double> timeout;
   std::string timeout_text;
@@ -315,6 +327,7 @@ int run_key(const Subcommand& command, const Arguments& arguments) {
 // ega monitor [ARGUMENTS...]
 // ---------------------------------------------------------------------------------------------
 
+// Replaces this process by the window program that lies beside it.
 int run_monitor(const Subcommand& command, const Arguments& arguments) {
   std::error_code error;
   const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
@@ -363,6 +376,7 @@ const Subcommand kSubcommands[] = {
      "Opens the window that shows the display and feeds its keyboard.\n", run_monitor},
 };
 
+// The list of subcommands.
 void print_overview(std::FILE* out) {
   std::fprintf(out, "usage: ega COMMAND [ARGUMENTS...]   (ega COMMAND --help for more)\n\n");
   for (const Subcommand& command : kSubcommands) {
@@ -373,6 +387,7 @@ void print_overview(std::FILE* out) {
                "/tmp/ega-$UID/display.\n");
 }
 
+// True when --help or -h is among the arguments.
 bool asks_for_help(const Arguments& arguments) {
   for (const std::string& argument : arguments) {
     if (argument == "--help" || argument == "-h") return true;
