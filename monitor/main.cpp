@@ -1,0 +1,47 @@
+// ega-monitor: the window on the emulated display. Reads its options and runs the window;
+// `ega monitor` starts it.
+#include <cstdio>
+#include <cstring>
+
+#include "monitor/window.h"
+
+namespace {
+
+constexpr const char* kUsage =
+    "usage: ega monitor [--integer] [--square] [--fullscreen]\n"
+    "\n"
+    "Shows the emulated display (the file named by EGA_DISPLAY) in a window and passes the\n"
+    "window's keys to the display's keyboard.\n"
+    "\n"
+    "  --integer     scale by whole multiples only (F9 toggles)\n"
+    "  --square      square pixels, 640 x 350, instead of the screen's 4:3 (F8 toggles)\n"
+    "  --fullscreen  start in full screen (F11 or Alt+Enter toggles)\n"
+    "  --help        this text\n"
+    "\n"
+    "F12 writes a screenshot, ega-screenshot-DATE-TIME.png at 4:3 and the same name ending in\n"
+    "-640x350.png as the raw picture, into $XDG_PICTURES_DIR if that is a folder, else into the\n"
+    "current folder; the title bar shows where. Ctrl+Pause or Ctrl+Scroll Lock is Ctrl-Break.\n";
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  ega::MonitorOptions options;
+  for (int i = 1; i < argc; ++i) {
+    const char* argument = argv[i];
+    if (std::strcmp(argument, "--help") == 0 || std::strcmp(argument, "-h") == 0) {
+      std::fputs(kUsage, stdout);
+      return 0;
+    }
+    if (std::strcmp(argument, "--integer") == 0) {
+      options.view.integer = true;
+    } else if (std::strcmp(argument, "--square") == 0) {
+      options.view.square = true;
+    } else if (std::strcmp(argument, "--fullscreen") == 0) {
+      options.fullscreen = true;
+    } else {
+      std::fprintf(stderr, "ega monitor: unknown option '%s'\n%s", argument, kUsage);
+      return 2;
+    }
+  }
+  return ega::run_monitor(options);
+}

@@ -1,0 +1,56 @@
+// The monitor's screenshots; see screenshot.h.
+#include "monitor/screenshot.h"
+
+#include <cstdlib>
+#include <ctime>
+#include <system_error>
+
+#include "platform/picture.h"
+
+namespace ega {
+namespace {
+
+// "ega-screenshot-YYYYMMDD-HHMMSS" in local time.
+std::string timestamped_stem() {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  char stamp[32];
+  std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
+  return std::string("ega-screenshot-") + stamp;
+}
+
+}  // namespace
+
+std::filesystem::path screenshot_folder() {
+  const char* pictures = std::getenv("XDG_PICTURES_DIR");
+  std::error_code ignored;
+  if (pictures != nullptr && *pictures != '\0' &&
+      std::filesystem::is_directory(pictures, ignored)) {
+    return pictures;
+  }
+  return ".";
+}
+
+std::filesystem::path write_screenshots(const DisplayMemory& memory,
+                                        const std::filesystem::path& folder, std::string& error) {
+  const std::string stem = timestamped_stem();
+  std::filesystem::path corrected;
+  std::filesystem::path raw;
+  std::error_code ignored;
+  for (int attempt = 1;; ++attempt) {
+    const std::string name = attempt == 1 ? stem : stem + "-" + std::to_string(attempt);
+    corrected = folder / (name + ".png");
+    raw = folder / (name + "-640x350.png");
+    if (!std::filesystem::exists(corrected, ignored) && !std::filesystem::exists(raw, ignored)) {
+      break;
+    }
+  }
+  // Both files come from one reading of the display, so they show the same moment.
+  const Picture picture = render_visible(memory);
+  if (!write_png(raw.string(), picture, error)) return {};
+  if (!write_png(corrected.string(), aspect_corrected(picture), error)) return {};
+  return corrected;
+}
+
+}  // namespace ega

@@ -1,0 +1,377 @@
+// The monitor's window: SDL video, the redraw loop in step with the screen's refresh, the title
+// bar, the window's own keys and the keys passed to the display's keyboard. What the picture
+// looks like is picture.h's; where it lies in the window is view.h's; the key tables keys.h's.
+#include "monitor/window.h"
+
+#include <SDL.h>
+#include <linux/futex.h>
+#include <signal.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "monitor/keys.h"
+#include "monitor/screenshot.h"
+#include "platform/display.h"
+#include "platform/picture.h"
+
+namespace ega {
+namespace {
+
+constexpr Uint32 kIdleWaitMs = 16;       // longest sleep between two looks at the display
+constexpr Uint64 kFrameIntervalMs = 16;  // ~60 Hz, when the renderer cannot wait for vsync
+constexpr Uint64 kHeartbeatIntervalMs = 100;
+constexpr Uint64 kTitleIntervalMs = 250;  // how often the title follows the attached program
+constexpr Uint64 kNoticeMs = 4000;        // how long the title shows a screenshot's path
+constexpr double kDesktopFraction = 0.8;  // of the desktop that the window takes at start-up
+constexpr int kMinimumWindowWidth = 160;  // pixels
+constexpr int kMinimumWindowHeight = 120;
+constexpr int kBytesPerPixel = 3;  // the pictures' RGB
+
+constexpr const char* kNoDisplayServer =
+    "ega monitor: no display server (DISPLAY is not set or the X server cannot be reached); "
+    "run it under xvfb-run, or use scripts/run --headless\n";
+
+// SDL's video for as long as the monitor runs.
+class SdlVideo {
+ public:
+  SdlVideo() : ready_(SDL_Init(SDL_INIT_VIDEO) == 0) {}
+  SdlVideo(const SdlVideo&) = delete;
+  SdlVideo& operator=(const SdlVideo&) = delete;
+  ~SdlVideo() { SDL_Quit(); }
+  bool ready() const { return ready_; }
+
+ private:
+  bool ready_;
+};
+
+struct WindowDeleter {
+  void operator()(SDL_Window* window) const { SDL_DestroyWindow(window); }
+};
+struct RendererDeleter {
+  void operator()(SDL_Renderer* renderer) const { SDL_DestroyRenderer(renderer); }
+};
+struct TextureDeleter {
+  void operator()(SDL_Texture* texture) const { SDL_DestroyTexture(texture); }
+};
+using WindowHandle = std::unique_ptr<SDL_Window, WindowDeleter>;
+using RendererHandle = std::unique_ptr<SDL_Renderer, RendererDeleter>;
+using TextureHandle = std::unique_ptr<SDL_Texture, TextureDeleter>;
+
+// Everything of the display that decides the picture: while none of it changes, neither does
+// the picture, and the monitor has nothing to draw.
+struct DisplayState {
+  std::uint32_t change_counter = 0;
+  std::uint8_t mode = 0;
+  std::uint8_t visible_page = 0;
+  std::uint8_t text_attribute = 0;
+  std::uint8_t palette[kColourCount] = {};
+  bool operator==(const DisplayState&) const = default;
+};
+
+struct Monitor {
+  Display display;
+  WindowHandle window;
+  RendererHandle renderer;
+  TextureHandle texture;
+  ViewOptions view;
+  bool vsync = false;
+  bool quit = false;
+  bool redraw = true;  // the window needs drawing whatever the display did
+  std::optional<DisplayState> shown;
+  Uint64 last_present = 0;
+  Uint64 last_heartbeat = 0;
+  Uint64 last_title = 0;
+  Uint64 notice_until = 0;
+  std::string notice;
+  std::string title;
+};
+
+DisplayState read_state(DisplayHeader& header) {
+  DisplayState state;
+  state.change_counter =
+      std::atomic_ref<std::uint32_t>(header.change_counter).load(std::memory_order_acquire);
+  state.mode = header.mode;
+  state.visible_page = header.visible_page;
+  state.text_attribute = header.text_attribute;
+  std::memcpy(state.palette, header.palette, sizeof state.palette);
+  return state;
+}
+
+// The name of a live process from /proc/PID/comm, printable ASCII only; empty when none.
+std::string process_name(std::int32_t pid) {
+  if (pid <= 0) return {};
+  if (kill(pid, 0) != 0 && errno != EPERM) return {};
+  std::ifstream comm("/proc/" + std::to_string(pid) + "/comm");
+  std::string raw;
+  std::getline(comm, raw);
+  std::string name;
+  for (const char c : raw) {
+    if (c >= ' ' && c <= '~') name += c;
+  }
+  return name.empty() ? "?" : name;
+}
+
+// "EGA monitor - graphics 640 x 350, page 1 - dissolve (pid 4242)", or the notice while one
+// is showing.
+std::string describe(const Monitor& monitor, Uint64 now) {
+  if (now < monitor.notice_until) return "EGA monitor - " + monitor.notice;
+  const DisplayHeader& header = monitor.display.header();
+  std::string text = "EGA monitor - ";
+  if (header.mode == kModeGraphics) {
+    text += "graphics 640 x 350, page " + std::to_string(header.visible_page & 1);
+  } else {
+    text += "text 80 x 25";
+  }
+  const std::int32_t pid = std::atomic_ref<std::int32_t>(monitor.display.header().program_pid)
+                               .load(std::memory_order_relaxed);
+  const std::string name = process_name(pid);
+  text += name.empty() ? " - no program" : " - " + name + " (pid " + std::to_string(pid) + ")";
+  text += monitor.view.square ? " [square pixels" : " [4:3";
+  text += monitor.view.integer ? ", integer scale]" : "]";
+  return text;
+}
+
+void update_title(Monitor& monitor, Uint64 now) {
+  const std::string title = describe(monitor, now);
+  if (title == monitor.title) return;
+  monitor.title = title;
+  SDL_SetWindowTitle(monitor.window.get(), title.c_str());
+}
+
+// Tells the world the monitor is alive: the heartbeat, and its pid again should another
+// monitor that came and went have cleared it.
+void beat_heart(Monitor& monitor) {
+  DisplayHeader& header = monitor.display.header();
+  std::atomic_ref<std::uint32_t>(header.monitor_heartbeat).fetch_add(1);
+  std::int32_t nobody = 0;
+  std::atomic_ref<std::int32_t>(header.monitor_pid).compare_exchange_strong(nobody, getpid());
+}
+
+// Ctrl-Break: counted in the header instead of a key byte; a program asleep in a key read
+// waits on key_tail, so it is woken to see the count.
+void press_break(DisplayHeader& header) {
+  std::atomic_ref<std::uint32_t>(header.break_count).fetch_add(1);
+  syscall(SYS_futex, &header.key_tail, FUTEX_WAKE, INT_MAX, nullptr, nullptr, 0);
+}
+
+void take_screenshot(Monitor& monitor, Uint64 now) {
+  std::string error;
+  const std::filesystem::path path =
+      write_screenshots(monitor.display.memory(), screenshot_folder(), error);
+  if (path.empty()) {
+    monitor.notice = "screenshot failed: " + error;
+    std::fprintf(stderr, "ega monitor: %s\n", monitor.notice.c_str());
+  } else {
+    monitor.notice = "screenshot " + path.string();
+    std::printf("ega monitor: screenshot written to %s and its -640x350.png twin\n", path.c_str());
+    std::fflush(stdout);
+  }
+  monitor.notice_until = now + kNoticeMs;
+}
+
+void toggle_fullscreen(Monitor& monitor) {
+  const bool full = (SDL_GetWindowFlags(monitor.window.get()) & SDL_WINDOW_FULLSCREEN) != 0;
+  SDL_SetWindowFullscreen(monitor.window.get(), full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+  monitor.redraw = true;
+}
+
+void run_command(Monitor& monitor, WindowCommand command, Uint64 now) {
+  switch (command) {
+    case WindowCommand::kToggleSquare:
+      monitor.view.square = !monitor.view.square;
+      break;
+    case WindowCommand::kToggleInteger:
+      monitor.view.integer = !monitor.view.integer;
+      break;
+    case WindowCommand::kToggleFullscreen:
+      toggle_fullscreen(monitor);
+      break;
+    case WindowCommand::kScreenshot:
+      take_screenshot(monitor, now);
+      break;
+    case WindowCommand::kNone:
+      break;
+  }
+  monitor.redraw = true;
+  monitor.last_title = 0;  // show the new state in the title at once
+}
+
+void on_key_down(Monitor& monitor, const SDL_KeyboardEvent& event) {
+  const SDL_Keycode key = event.keysym.sym;
+  const std::uint16_t modifiers = event.keysym.mod;
+  const WindowCommand command = window_command(key, modifiers);
+  if (command != WindowCommand::kNone) {
+    if (event.repeat == 0) run_command(monitor, command, SDL_GetTicks64());
+    return;
+  }
+  DisplayHeader& header = monitor.display.header();
+  if (is_break(key, modifiers)) {
+    press_break(header);
+    return;
+  }
+  const KeyBytes bytes = key_bytes(key, modifiers);
+  if (bytes.count > 0) push_keys(header, bytes.bytes, static_cast<std::size_t>(bytes.count));
+}
+
+void on_text(Monitor& monitor, const char* text) {
+  std::uint8_t bytes[SDL_TEXTINPUTEVENT_TEXT_SIZE];
+  const int count = text_bytes(text, bytes, static_cast<int>(sizeof bytes));
+  if (count > 0) push_keys(monitor.display.header(), bytes, static_cast<std::size_t>(count));
+}
+
+bool create_texture(Monitor& monitor) {
+  monitor.texture.reset(SDL_CreateTexture(monitor.renderer.get(), SDL_PIXELFORMAT_RGB24,
+                                          SDL_TEXTUREACCESS_STREAMING, kScreenWidth,
+                                          kScreenHeight));
+  if (!monitor.texture) return false;
+  SDL_SetTextureScaleMode(monitor.texture.get(), SDL_ScaleModeNearest);
+  return true;
+}
+
+void on_event(Monitor& monitor, const SDL_Event& event) {
+  switch (event.type) {
+    case SDL_QUIT:
+      monitor.quit = true;
+      break;
+    case SDL_KEYDOWN:
+      on_key_down(monitor, event.key);
+      break;
+    case SDL_TEXTINPUT:
+      on_text(monitor, event.text.text);
+      break;
+    case SDL_WINDOWEVENT:
+    case SDL_RENDER_TARGETS_RESET:
+      monitor.redraw = true;
+      break;
+    case SDL_RENDER_DEVICE_RESET:
+      // The renderer lost its textures.
+      if (!create_texture(monitor)) monitor.quit = true;
+      monitor.redraw = true;
+      break;
+    default:
+      break;
+  }
+}
+
+// Draws what the display shows now and presents it at the next refresh.
+void present(Monitor& monitor) {
+  if (!monitor.vsync) {
+    const Uint64 since = SDL_GetTicks64() - monitor.last_present;
+    if (since < kFrameIntervalMs) SDL_Delay(static_cast<Uint32>(kFrameIntervalMs - since));
+  }
+  // The state is taken before the picture: a change made while copying shows next time.
+  const DisplayState state = read_state(monitor.display.header());
+  const Picture picture = render_visible(monitor.display.memory());
+  if (picture.width == kScreenWidth && picture.height == kScreenHeight) {
+    SDL_UpdateTexture(monitor.texture.get(), nullptr, picture.rgb.data(),
+                      kScreenWidth * kBytesPerPixel);
+  }
+  int width = 0;
+  int height = 0;
+  SDL_GetRendererOutputSize(monitor.renderer.get(), &width, &height);
+  const Placement place = place_picture(width, height, monitor.view);
+  const SDL_Rect target{place.x, place.y, place.width, place.height};
+  SDL_SetRenderDrawColor(monitor.renderer.get(), 0, 0, 0, SDL_ALPHA_OPAQUE);
+  SDL_RenderClear(monitor.renderer.get());
+  SDL_RenderCopy(monitor.renderer.get(), monitor.texture.get(), nullptr, &target);
+  SDL_RenderPresent(monitor.renderer.get());
+  monitor.shown = state;
+  monitor.redraw = false;
+  monitor.last_present = SDL_GetTicks64();
+}
+
+bool needs_present(Monitor& monitor) {
+  return monitor.redraw || !monitor.shown || read_state(monitor.display.header()) != *monitor.shown;
+}
+
+// The regular chores between frames: the heartbeat and the title.
+void keep_time(Monitor& monitor) {
+  const Uint64 now = SDL_GetTicks64();
+  if (now - monitor.last_heartbeat >= kHeartbeatIntervalMs) {
+    beat_heart(monitor);
+    monitor.last_heartbeat = now;
+  }
+  if (now - monitor.last_title >= kTitleIntervalMs) {
+    update_title(monitor, now);
+    monitor.last_title = now;
+  }
+}
+
+bool open_window(Monitor& monitor, const MonitorOptions& options) {
+  SDL_Rect desktop{0, 0, kAspectWidth, kAspectHeight};
+  SDL_GetDisplayUsableBounds(0, &desktop);
+  const int scale = initial_scale(desktop.w, desktop.h, options.view, kDesktopFraction);
+  const Placement unit = unit_picture(options.view);
+  Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+  if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+  monitor.window.reset(SDL_CreateWindow("EGA monitor", SDL_WINDOWPOS_UNDEFINED,
+                                        SDL_WINDOWPOS_UNDEFINED, unit.width * scale,
+                                        unit.height * scale, flags));
+  if (!monitor.window) return false;
+  SDL_SetWindowMinimumSize(monitor.window.get(), kMinimumWindowWidth, kMinimumWindowHeight);
+  monitor.renderer.reset(SDL_CreateRenderer(monitor.window.get(), -1,
+                                            SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC));
+  if (!monitor.renderer) {
+    monitor.renderer.reset(SDL_CreateRenderer(monitor.window.get(), -1, SDL_RENDERER_SOFTWARE));
+  }
+  if (!monitor.renderer) return false;
+  SDL_RendererInfo info{};
+  SDL_GetRendererInfo(monitor.renderer.get(), &info);
+  monitor.vsync = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+  return create_texture(monitor);
+}
+
+}  // namespace
+
+int run_monitor(const MonitorOptions& options) {
+  // A window needs a display server: X, or Wayland where one is announced. SDL's other
+  // drivers (the console's frame buffer, off-screen) would show nothing to anybody.
+  const char* wayland = std::getenv("WAYLAND_DISPLAY");
+  const bool on_wayland = wayland != nullptr && *wayland != '\0';
+  SDL_SetHint(SDL_HINT_VIDEODRIVER, on_wayland ? "x11,wayland" : "x11");
+  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+  // A full-screen monitor stays on view when another window takes the focus.
+  SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+  SdlVideo video;
+  if (!video.ready()) {
+    std::fputs(kNoDisplayServer, stderr);
+    return 1;
+  }
+  Monitor monitor;
+  std::string error;
+  monitor.display = Display::open(default_display_path(), DisplayRole::kMonitor, error);
+  if (!monitor.display) {
+    std::fprintf(stderr, "ega monitor: %s\n", error.c_str());
+    return 1;
+  }
+  monitor.view = options.view;
+  if (!open_window(monitor, options)) {
+    std::fprintf(stderr, "ega monitor: cannot open a window: %s\n", SDL_GetError());
+    return 1;
+  }
+  SDL_StartTextInput();
+  while (!monitor.quit) {
+    SDL_Event event;
+    // Idle: sleep until an event comes or it is time to look at the display again.
+    if (!needs_present(monitor) && SDL_WaitEventTimeout(&event, kIdleWaitMs) == 1) {
+      on_event(monitor, event);
+    }
+    while (SDL_PollEvent(&event) == 1) on_event(monitor, event);
+    keep_time(monitor);
+    if (!monitor.quit && needs_present(monitor)) present(monitor);
+  }
+  return 0;
+}
+
+}  // namespace ega

@@ -1,0 +1,19 @@
+// The monitor's window: shows what the display file shows at the screen's refresh and feeds
+// the display's keyboard. The display file and SDL are window.cpp's; options come from main.
+#pragma once
+
+#include "monitor/view.h"
+
+namespace ega {
+
+struct MonitorOptions {
+  ViewOptions view;
+  bool fullscreen = false;
+};
+
+// Opens the window on the display named by EGA_DISPLAY and runs it until it is closed.
+// Returns the exit code: 0 when closed, 1 when there is no display server or the display file
+// cannot be used (after a message on standard error).
+int run_monitor(const MonitorOptions& options);
+
+}  // namespace ega

@@ -1,0 +1,101 @@
+// The monitor tests' shared fixture; see monitor_fixture.h.
+#include "tests/monitor/monitor_fixture.h"
+
+#include <png.h>
+
+#include <atomic>
+
+#include "tests/support/temp_dir.h"
+
+std::filesystem::path built_tool(const std::string& name) {
+  return std::filesystem::path(EGA_BINARY_DIR) / name;
+}
+
+std::filesystem::path built_demo(const std::string& name) {
+  return std::filesystem::path(EGA_DEMO_DIR) / name;
+}
+
+std::optional<ega::Picture> read_png(const std::filesystem::path& path) {
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  if (png_image_begin_read_from_file(&image, path.c_str()) == 0) return std::nullopt;
+  image.format = PNG_FORMAT_RGB;
+  ega::Picture picture;
+  picture.width = static_cast<int>(image.width);
+  picture.height = static_cast<int>(image.height);
+  picture.rgb.resize(PNG_IMAGE_SIZE(image));
+  if (png_image_finish_read(&image, nullptr, picture.rgb.data(), 0, nullptr) == 0) {
+    png_image_free(&image);
+    return std::nullopt;
+  }
+  return picture;
+}
+
+void MonitorTest::SetUp() {
+  const std::string missing = missing_x_tool();
+  if (!missing.empty()) {
+    GTEST_SKIP() << missing << " is not installed (scripts/setup installs it): the monitor is "
+                 << "tested in a real window on a virtual X screen";
+  }
+  REQUIRE_BUILT(built_tool("ega-monitor"));
+  REQUIRE_BUILT(built_tool("ega"));
+  folder_ = make_temp_dir("ega-monitor-test");
+  display_path_ = folder_ / "display";
+  std::string error;
+  ASSERT_TRUE(screen_.start(error)) << error;
+}
+
+void MonitorTest::TearDown() {
+  if (folder_.empty()) return;
+  std::error_code ignored;
+  std::filesystem::remove_all(folder_, ignored);
+}
+
+std::vector<std::string> MonitorTest::environment() const {
+  return {"EGA_DISPLAY=" + display_path_.string(),
+          screen_.display_setting(),
+          "EGA_SPEED=0",
+          "EGA_SNAPSHOTS=",
+          "EGA_FRAMES=",
+          "XDG_PICTURES_DIR="};
+}
+
+ChildProcess MonitorTest::start_monitor(const std::vector<std::string>& options,
+                                        unsigned long& window) {
+  std::vector<std::string> command = {built_tool("ega-monitor").string()};
+  command.insert(command.end(), options.begin(), options.end());
+  ChildProcess monitor = ChildProcess::start(command, child_options());
+  const std::optional<unsigned long> found = screen_.find_window(monitor.pid(), kStartLimit);
+  EXPECT_TRUE(found.has_value()) << "the monitor's window did not appear";
+  window = found.value_or(0);
+  const ega::Display display = open_display();
+  const bool claimed = eventually(
+      [&] {
+        return std::atomic_ref<std::int32_t>(display.header().monitor_pid).load() == monitor.pid();
+      },
+      kStartLimit);
+  EXPECT_TRUE(claimed) << "the monitor did not record its pid in the display";
+  return monitor;
+}
+
+ega::Display MonitorTest::open_display() const {
+  std::string error;
+  ega::Display display = ega::Display::open(display_path_.string(), ega::DisplayRole::kTool, error);
+  EXPECT_TRUE(display) << error;
+  return display;
+}
+
+int MonitorTest::run_demo(const std::string& name) const {
+  ChildOptions options = child_options();
+  options.folder = EGA_DEMO_DIR;
+  return run_command({built_demo(name).string()}, options, kStartLimit);
+}
+
+std::optional<ega::Picture> MonitorTest::snapshot() const {
+  const std::filesystem::path out = folder_ / "snapshot.png";
+  if (run_command({built_tool("ega").string(), "snapshot", out.string()}, child_options(),
+                  kStartLimit) != 0) {
+    return std::nullopt;
+  }
+  return read_png(out);
+}

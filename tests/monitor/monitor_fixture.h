@@ -1,0 +1,54 @@
+// What the monitor's and the launcher's tests share: a virtual X screen and a display file of
+// each test's own, the built programs' paths, the monitor started on them, and PNG reading.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/display.h"
+#include "platform/picture.h"
+#include "tests/monitor/child_process.h"
+#include "tests/monitor/x_screen.h"
+
+inline constexpr std::chrono::milliseconds kStartLimit{15'000};   // a window, a program's end
+inline constexpr std::chrono::milliseconds kSeriesLimit{60'000};  // a whole series
+
+// A built program: the ega tool and the monitor in the build folder, the demonstration's
+// programs and the launcher in its demo folder.
+std::filesystem::path built_tool(const std::string& name);
+std::filesystem::path built_demo(const std::string& name);
+
+// Reads a PNG as 8-bit RGB; nothing when it cannot.
+std::optional<ega::Picture> read_png(const std::filesystem::path& path);
+
+class MonitorTest : public testing::Test {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  // The environment of every child: this test's display file and X screen, no pauses.
+  std::vector<std::string> environment() const;
+  ChildOptions child_options() const { return {.environment = environment(), .folder = folder_}; }
+  // Starts the monitor with `options` and waits for its window and its claim on the display.
+  ChildProcess start_monitor(const std::vector<std::string>& options, unsigned long& window);
+  // The display file, opened as the tools open it.
+  ega::Display open_display() const;
+  // Runs a program of the demo folder there to its end; its exit code.
+  int run_demo(const std::string& name) const;
+  // What `ega snapshot` writes of the display now.
+  std::optional<ega::Picture> snapshot() const;
+
+  std::filesystem::path folder_;
+  std::filesystem::path display_path_;
+  VirtualScreen screen_;
+};
+
+// Skips the test when a program it runs is not built.
+#define REQUIRE_BUILT(path)                                                            \
+  do {                                                                                 \
+    if (!std::filesystem::exists(path)) GTEST_SKIP() << (path) << " is not built yet"; \
+  } while (false)

@@ -1,0 +1,294 @@
+// The monitor in a real window on a virtual X screen: the picture it shows, the keys it passes
+// to the display's keyboard, its screenshots, and its independence from the programs.
+#include <signal.h>
+
+#include <atomic>
+#include <cmath>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "tests/monitor/monitor_fixture.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// Where the window's picture is compared with the display's: every pixel of the 640 x 350
+// picture, at the middle of where it is shown, so that the scaling's rounding cannot matter.
+// Returns the number of differing pixels and describes the first in `first`.
+int compare_shown(const ega::Picture& window, const ega::Picture& display, std::string& first) {
+  int differing = 0;
+  for (int y = 0; y < ega::kScreenHeight; ++y) {
+    for (int x = 0; x < ega::kScreenWidth; ++x) {
+      const int shown_x = static_cast<int>((x + 0.5) * window.width / ega::kScreenWidth);
+      const int shown_y = static_cast<int>((y + 0.5) * window.height / ega::kScreenHeight);
+      const std::uint8_t* want =
+          &display.rgb[(std::size_t(y) * display.width + std::size_t(x)) * 3];
+      const std::uint8_t* got =
+          &window.rgb[(std::size_t(shown_y) * window.width + std::size_t(shown_x)) * 3];
+      if (want[0] == got[0] && want[1] == got[1] && want[2] == got[2]) continue;
+      if (differing++ == 0) {
+        first = "pixel (" + std::to_string(x) + ", " + std::to_string(y) + ") shown at (" +
+                std::to_string(shown_x) + ", " + std::to_string(shown_y) + ") is " +
+                std::to_string(got[0]) + "," + std::to_string(got[1]) + "," +
+                std::to_string(got[2]) + " instead of " + std::to_string(want[0]) + "," +
+                std::to_string(want[1]) + "," + std::to_string(want[2]);
+      }
+    }
+  }
+  return differing;
+}
+
+class MonitorWindowTest : public MonitorTest {
+ protected:
+  // Waits until the window shows what `ega snapshot` sees, and checks that it does.
+  void expect_window_shows_display(unsigned long window, int width, int height) {
+    const std::optional<ega::Picture> expected = snapshot();
+    ASSERT_TRUE(expected.has_value()) << "ega snapshot failed";
+    std::string first;
+    int differing = -1;
+    std::optional<ega::Picture> shown;
+    eventually(
+        [&] {
+          shown = screen_.capture(window);
+          if (!shown || shown->width != width || shown->height != height) return false;
+          differing = compare_shown(*shown, *expected, first);
+          return differing == 0;
+        },
+        kStartLimit);
+    ASSERT_TRUE(shown.has_value()) << "xwd could not take the window's picture";
+    ASSERT_EQ(shown->width, width);
+    ASSERT_EQ(shown->height, height);
+    EXPECT_EQ(differing, 0) << "first difference: " << first;
+  }
+
+  std::uint32_t heartbeat() const {
+    const ega::Display display = open_display();
+    return std::atomic_ref<std::uint32_t>(display.header().monitor_heartbeat).load();
+  }
+};
+
+struct PictureCase {
+  const char* name;
+  std::vector<std::string> options;
+  int width;  // of the window and so of the picture, which fills it at start-up
+  int height;
+};
+
+class MonitorPictureTest : public MonitorWindowTest,
+                           public testing::WithParamInterface<PictureCase> {};
+
+TEST_P(MonitorPictureTest, ShowsTheMenuLeftOnTheDisplay) {
+  REQUIRE_BUILT(built_demo("menu"));
+  unsigned long window = 0;
+  ChildProcess monitor = start_monitor(GetParam().options, window);
+  ASSERT_NE(window, 0u);
+  ASSERT_EQ(run_demo("menu"), 0);
+  {
+    const ega::Display display = open_display();
+    ASSERT_EQ(display.header().mode, ega::kModeGraphics);
+  }
+  expect_window_shows_display(window, GetParam().width, GetParam().height);
+  EXPECT_TRUE(monitor.running());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Views, MonitorPictureTest,
+    testing::Values(PictureCase{"SquarePixelsAtScaleOne", {"--square", "--integer"}, 640, 350},
+                    PictureCase{"FourToThree", {}, 640, 480}),
+    [](const testing::TestParamInfo<PictureCase>& test) { return test.param.name; });
+
+TEST_F(MonitorWindowTest, ShowsThePowerOnScreenAfterAReset) {
+  REQUIRE_BUILT(built_demo("menu"));
+  unsigned long window = 0;
+  ChildProcess monitor = start_monitor({"--square", "--integer"}, window);
+  ASSERT_EQ(run_demo("menu"), 0);
+  ASSERT_EQ(run_command({built_tool("ega").string(), "reset"}, child_options(), kStartLimit), 0);
+  expect_window_shows_display(window, 640, 350);
+}
+
+// A key press as xdotool names it, and what arrives in the display's keyboard for it.
+struct KeyCase {
+  const char* keys;
+  std::vector<std::uint8_t> bytes;
+  std::uint32_t breaks = 0;
+};
+
+const KeyCase kKeyCases[] = {
+    {"a", {'a'}},
+    {"shift+a", {'A'}},
+    {"7", {'7'}},
+    {"space", {' '}},
+    {"asciitilde", {'~'}},
+    {"Return", {13}},
+    {"KP_Enter", {13}},
+    {"ctrl+m", {13}},
+    {"Escape", {27}},
+    {"BackSpace", {8}},
+    {"Tab", {9}},
+    {"ctrl+a", {1}},
+    {"ctrl+c", {3}},
+    {"ctrl+z", {26}},
+    {"F1", {0, 59}},
+    {"F10", {0, 68}},
+    {"Home", {0, 71}},
+    {"Up", {0, 72}},
+    {"Prior", {0, 73}},
+    {"Left", {0, 75}},
+    {"Right", {0, 77}},
+    {"End", {0, 79}},
+    {"Down", {0, 80}},
+    {"Next", {0, 81}},
+    {"Insert", {0, 82}},
+    {"Delete", {0, 83}},
+    {"ctrl+Pause", {}, 1},
+    {"ctrl+Scroll_Lock", {}, 1},
+    // The window's own keys reach no program.
+    {"F8", {}},
+    {"F8", {}},
+    {"F9", {}},
+    {"F9", {}},
+    {"F11", {}},
+    {"alt+Return", {}},
+};
+
+constexpr std::uint8_t kSentinel = '.';  // typed after each case: its bytes end there
+
+TEST_F(MonitorWindowTest, PassesKeysAsTheOldKeyboardGaveThem) {
+  unsigned long window = 0;
+  ChildProcess monitor = start_monitor({}, window);
+  ASSERT_NE(window, 0u);
+  const ega::Display display = open_display();
+  ega::DisplayHeader& header = display.header();
+  for (const KeyCase& key : kKeyCases) {
+    SCOPED_TRACE(key.keys);
+    const std::uint32_t breaks_before = std::atomic_ref<std::uint32_t>(header.break_count).load();
+    ASSERT_TRUE(screen_.send_keys(window, {key.keys, "period"}));
+    std::vector<std::uint8_t> arrived;
+    const bool ended = eventually(
+        [&] {
+          std::uint8_t byte = 0;
+          while (ega::pop_key(header, byte)) {
+            if (byte == kSentinel) return true;
+            arrived.push_back(byte);
+          }
+          return false;
+        },
+        kStartLimit);
+    ASSERT_TRUE(ended) << "the sentinel key never arrived";
+    EXPECT_EQ(arrived, key.bytes);
+    EXPECT_EQ(std::atomic_ref<std::uint32_t>(header.break_count).load() - breaks_before,
+              key.breaks);
+  }
+  EXPECT_TRUE(monitor.running());
+}
+
+TEST_F(MonitorWindowTest, WritesBothScreenshotsOnF12) {
+  unsigned long window = 0;
+  ChildProcess monitor = start_monitor({}, window);
+  ASSERT_TRUE(screen_.send_keys(window, {"F12"}));
+  std::filesystem::path corrected;
+  std::filesystem::path raw;
+  const bool written = eventually(
+      [&] {
+        for (const auto& entry : std::filesystem::directory_iterator(folder_)) {
+          const std::string name = entry.path().filename().string();
+          if (name.starts_with("ega-screenshot-") && name.ends_with("-640x350.png")) {
+            raw = entry.path();
+          } else if (name.starts_with("ega-screenshot-")) {
+            corrected = entry.path();
+          }
+        }
+        return !raw.empty() && !corrected.empty() && read_png(raw) && read_png(corrected);
+      },
+      kStartLimit);
+  ASSERT_TRUE(written) << "no pair of screenshots appeared in the monitor's folder";
+  const std::optional<ega::Picture> raw_picture = read_png(raw);
+  const std::optional<ega::Picture> corrected_picture = read_png(corrected);
+  const std::optional<ega::Picture> display = snapshot();
+  ASSERT_TRUE(display.has_value());
+  EXPECT_EQ(raw_picture->width, 640);
+  EXPECT_EQ(raw_picture->height, 350);
+  EXPECT_EQ(raw_picture->rgb, display->rgb);
+  EXPECT_EQ(corrected_picture->width, 640);
+  EXPECT_EQ(corrected_picture->height, 480);
+  EXPECT_EQ(corrected_picture->rgb, ega::aspect_corrected(*display).rgb);
+}
+
+TEST_F(MonitorWindowTest, KeepsRunningWhenTheProgramIsKilledMidFrame) {
+  REQUIRE_BUILT(built_demo("dissolve"));
+  unsigned long window = 0;
+  ChildProcess monitor = start_monitor({"--square", "--integer"}, window);
+  ChildOptions options = child_options();
+  options.folder = EGA_DEMO_DIR;
+  options.environment.push_back("EGA_SPEED=1");  // animate in real time, to be caught at it
+  ChildProcess dissolve = ChildProcess::start({built_demo("dissolve").string()}, options);
+  const ega::Display display = open_display();
+  const auto changes = [&] {
+    return std::atomic_ref<std::uint32_t>(display.header().change_counter).load();
+  };
+  ASSERT_TRUE(eventually(
+      [&] {
+        return std::atomic_ref<std::int32_t>(display.header().program_pid).load() == dissolve.pid();
+      },
+      kStartLimit));
+  ASSERT_TRUE(dissolve.write_input("\r"));  // past the title, into the first run
+  const std::uint32_t started = changes();
+  ASSERT_TRUE(eventually([&] { return changes() - started > 100; }, kStartLimit));
+  dissolve.signal(SIGKILL);
+  ASSERT_EQ(dissolve.wait(kStartLimit), 128 + SIGKILL);
+
+  const std::uint32_t beat = heartbeat();
+  EXPECT_TRUE(eventually([&] { return heartbeat() != beat; }, kStartLimit))
+      << "the monitor's heartbeat stopped";
+  EXPECT_TRUE(monitor.running());
+  expect_window_shows_display(window, 640, 350);
+}
+
+TEST_F(MonitorWindowTest, TheProgramGoesOnWhenTheMonitorIsKilled) {
+  REQUIRE_BUILT(built_demo("dissolve"));
+  unsigned long window = 0;
+  ChildProcess monitor = start_monitor({}, window);
+  ChildOptions options = child_options();
+  options.folder = EGA_DEMO_DIR;
+  ChildProcess dissolve = ChildProcess::start({built_demo("dissolve").string()}, options);
+  const ega::Display display = open_display();
+  ASSERT_TRUE(eventually(
+      [&] {
+        return std::atomic_ref<std::int32_t>(display.header().program_pid).load() == dissolve.pid();
+      },
+      kStartLimit));
+  monitor.signal(SIGKILL);
+  ASSERT_EQ(monitor.wait(kStartLimit), 128 + SIGKILL);
+  EXPECT_FALSE(ega::monitor_attached(display.header()));
+  // The twelve prompts of the demonstration, each answered with Enter.
+  ASSERT_TRUE(dissolve.write_input(std::string(12, '\r')));
+  dissolve.close_input();
+  EXPECT_EQ(dissolve.wait(kSeriesLimit), 0);
+}
+
+TEST(MonitorWithoutDisplayServer, SaysSoAndEndsWithOne) {
+  REQUIRE_BUILT(built_tool("ega-monitor"));
+  std::string output;
+  const int code = run_command(
+      {built_tool("ega-monitor").string()},
+      {.environment = {"DISPLAY=", "WAYLAND_DISPLAY=", "SDL_VIDEODRIVER="}, .capture_errors = true},
+      kStartLimit, &output);
+  EXPECT_EQ(code, 1);
+  EXPECT_EQ(output,
+            "ega monitor: no display server (DISPLAY is not set or the X server cannot be "
+            "reached); run it under xvfb-run, or use scripts/run --headless\n");
+}
+
+TEST(MonitorOptions, RefusesAnUnknownOption) {
+  REQUIRE_BUILT(built_tool("ega-monitor"));
+  std::string output;
+  const int code = run_command({built_tool("ega-monitor").string(), "--bogus"},
+                               {.capture_errors = true}, kStartLimit, &output);
+  EXPECT_EQ(code, 2);
+  EXPECT_TRUE(output.starts_with("ega monitor: unknown option '--bogus'\nusage: ega monitor"))
+      << output;
+}
+
+}  // namespace
