@@ -1,0 +1,16 @@
+// Helpers of the demonstration's unit tests that need the glyph table.
+#include "tests/dissolve/dissolve_test_support.h"
+
+#include "dissolve/dissolve_glyphs.h"
+
+bool cell_shows_glyph(int page, int left, int top, int scale, int n, std::uint8_t background,
+                      std::uint8_t foreground) {
+  const GlyphSource& glyph = kDissolveGlyphSources[n - 1];
+  for (int y = 0; y < kGlyphSize * scale; ++y) {
+    for (int x = 0; x < (kGlyphSize - 1) * scale; ++x) {
+      const bool ink = glyph.rows[y / scale][x / scale] == kGlyphInk;
+      if (pixel(page, left + x, top + y) != (ink ? foreground : background)) return false;
+    }
+  }
+  return true;
+}
