@@ -42,12 +42,12 @@ bool clipped_box(int x1, int y1, int x2, int y2, const Rect& clip, Rect& box) {
 // Flood fill: a scan-line fill of the 4-connected region of pixels that are not the border
 // colour. Four-connected, because a closed outline drawn by Line is only 8-connected: its
 // diagonal steps leave corner gaps that an 8-connected fill would leak through. Seeds wait on an
-// explicit stack of at most kFloodStackEntries; a bitmap of the pixels already filled keeps any
-// pixel from being filled twice, whatever colours the fill pattern leaves. Both come from the
-// heap once, at the first fill, and are kept for the rest of the run.
+// explicit stack of at most kFloodStackEntries; a map of one byte a screen pixel marks the
+// pixels already filled, so that none is filled twice, whatever colours the fill pattern
+// leaves. Both come from the heap once, at the first fill, and are kept for the rest of the
+// run; each fill leaves the map's rows that it used clear again.
 // ----------------------------------------------------------------------------------------------
 constexpr std::size_t kFloodStackEntries = 16384;
-constexpr std::size_t kFloodDoneBytes = kPageBytes / 8;
 
 struct Seed {
   std::int16_t x;
@@ -56,14 +56,14 @@ struct Seed {
 
 struct FloodWorkspace {
   Seed* stack = nullptr;
-  std::uint8_t* done = nullptr;  // one bit a screen pixel
+  std::uint8_t* done = nullptr;  // kPageBytes: 1 where a pixel has been filled
 };
 
 bool flood_workspace(FloodWorkspace& workspace) {
   static FloodWorkspace kept;
   if (kept.stack == nullptr) {
-    std::byte* block = try_allocate(kFloodStackEntries * sizeof(Seed) + kFloodDoneBytes);
-    if (block == nullptr) return false;
+    std::byte* block = try_allocate(kFloodStackEntries * sizeof(Seed) + kPageBytes);
+    if (block == nullptr) return false;  // the block comes zeroed: the map starts clear
     kept.stack = reinterpret_cast<Seed*>(block);
     kept.done = reinterpret_cast<std::uint8_t*>(block + kFloodStackEntries * sizeof(Seed));
   }
@@ -76,19 +76,12 @@ struct Flood {
   std::uint8_t* done;
   std::uint8_t border;
   Rect clip;
+  int top_used = kScreenHeight;  // rows of `done` that hold marks
+  int bottom_used = -1;
 
-  bool is_done(int x, int y) const {
-    const std::size_t i = std::size_t(y) * kScreenWidth + std::size_t(x);
-    return (done[i >> 3] >> (i & 7)) & 1;
-  }
-  void mark_done(int x, int y) {
-    const std::size_t i = std::size_t(y) * kScreenWidth + std::size_t(x);
-    done[i >> 3] = static_cast<std::uint8_t>(done[i >> 3] | (1 << (i & 7)));
-  }
-  // A pixel still to be filled: inside, not filled yet, not the border.
-  bool open(int x, int y) const {
-    return x >= clip.left && x <= clip.right && !is_done(x, y) &&
-           page[y * kScreenWidth + x] != border;
+  // A pixel of row offset `row` still to be filled: not filled yet and not the border.
+  bool open(std::size_t row, int x) const {
+    return done[row + std::size_t(x)] == 0 && page[row + std::size_t(x)] != border;
   }
 };
 
@@ -99,18 +92,22 @@ bool flood(Flood& f, Seed* stack, int seed_x, int seed_y) {
   while (depth > 0) {
     const Seed seed = stack[--depth];
     const int y = seed.y;
-    if (!f.open(seed.x, y)) continue;
+    const std::size_t row = std::size_t(y) * kScreenWidth;
+    if (!f.open(row, seed.x)) continue;
     int left = seed.x;
     int right = seed.x;
-    while (f.open(left - 1, y)) --left;
-    while (f.open(right + 1, y)) ++right;
+    while (left > f.clip.left && f.open(row, left - 1)) --left;
+    while (right < f.clip.right && f.open(row, right + 1)) ++right;
     fill_span(f.page, y, left, right);
-    for (int x = left; x <= right; ++x) f.mark_done(x, y);
+    std::memset(f.done + row + std::size_t(left), 1, std::size_t(right - left + 1));
+    f.top_used = std::min(f.top_used, y);
+    f.bottom_used = std::max(f.bottom_used, y);
     for (const int next_y : {y - 1, y + 1}) {
       if (next_y < f.clip.top || next_y > f.clip.bottom) continue;
+      const std::size_t next_row = std::size_t(next_y) * kScreenWidth;
       bool in_run = false;
       for (int x = left; x <= right; ++x) {
-        const bool open = f.open(x, next_y);
+        const bool open = f.open(next_row, x);
         if (open && !in_run) {
           if (depth == kFloodStackEntries) return false;
           stack[depth++] = Seed{static_cast<std::int16_t>(x), static_cast<std::int16_t>(next_y)};
@@ -200,8 +197,12 @@ void ClearViewPort() {
   GraphState& s = state();
   std::uint8_t* page = active_page();
   const std::size_t width = std::size_t(s.viewport.right - s.viewport.left + 1);
-  for (int y = s.viewport.top; y <= s.viewport.bottom; ++y) {
-    std::memset(page + y * ega::kScreenWidth + s.viewport.left, 0, width);
+  const std::size_t rows = std::size_t(s.viewport.bottom - s.viewport.top + 1);
+  std::uint8_t* corner = page + s.viewport.top * ega::kScreenWidth + s.viewport.left;
+  if (width == ega::kScreenWidth) {
+    std::memset(corner, 0, rows * width);  // whole rows: one run of memory
+  } else {
+    for (std::size_t y = 0; y < rows; ++y) std::memset(corner + y * ega::kScreenWidth, 0, width);
   }
   s.position_x = 0;
   s.position_y = 0;
@@ -270,7 +271,10 @@ void FloodFill(std::int16_t x, std::int16_t y, std::uint16_t border) {
     return;
   }
   f.done = workspace.done;
-  std::memset(f.done, 0, kFloodDoneBytes);
   if (!flood(f, workspace.stack, seed_x, seed_y)) s.result = grNoFloodMem;
+  if (f.bottom_used >= f.top_used) {
+    std::memset(f.done + std::size_t(f.top_used) * ega::kScreenWidth, 0,
+                std::size_t(f.bottom_used - f.top_used + 1) * ega::kScreenWidth);
+  }
   finish();
 }

@@ -45,6 +45,23 @@ std::size_t block_bytes(int width, int height) {
   return kImageHeaderBytes + std::size_t(height) * row_bytes(width);
 }
 
+// Combines `rows` rows of packed image pixels into the screen from `target` on with
+// `pixel(old, colour)`; each row is first unpacked to one byte a pixel, so that both loops stay
+// simple enough for the compiler to vectorise. NOTE: width at most the screen's.
+template <typename Combine>
+void put_rows(const std::uint8_t* source, std::uint8_t* target, int width, int rows,
+              Combine pixel) {
+  const std::size_t stride = row_bytes(width);
+  std::uint8_t unpacked[kScreenWidth + 1];
+  for (int row = 0; row < rows; ++row, source += stride, target += kScreenWidth) {
+    for (std::size_t i = 0; i < stride; ++i) {
+      unpacked[2 * i] = static_cast<std::uint8_t>(source[i] >> 4);
+      unpacked[2 * i + 1] = static_cast<std::uint8_t>(source[i] & kColourMask);
+    }
+    for (int i = 0; i < width; ++i) target[i] = pixel(target[i], unpacked[i]);
+  }
+}
+
 }  // namespace
 }  // namespace ega::graph
 
@@ -102,17 +119,26 @@ void PutImage(std::int16_t x, std::int16_t y, const void* bitmap, std::uint16_t 
   const int left = state().viewport.left + x;
   const int top = state().viewport.top + y;
   if (left < 0 || left + width - 1 > ega::kMaxX || top < 0) return;
-  std::uint8_t* page = active_page();
-  const std::size_t stride = row_bytes(width);
+  std::uint8_t* target = active_page() + top * ega::kScreenWidth + left;
   const int rows = std::min(height, ega::kMaxY - top + 1);
-  const std::uint8_t* row_in = in + kImageHeaderBytes;
-  for (int row = 0; row < rows; ++row, row_in += stride) {
-    std::uint8_t* target = page + (top + row) * ega::kScreenWidth + left;
-    for (int i = 0; i < width; ++i) {
-      const std::uint8_t packed = row_in[i / 2];
-      const std::uint8_t pixel = i % 2 == 0 ? packed >> 4 : packed & kColourMask;
-      target[i] = combine(target[i], pixel, operation);
-    }
+  const std::uint8_t* source = in + kImageHeaderBytes;
+  using P = std::uint8_t;
+  switch (operation) {
+    case kXorPut:
+      put_rows(source, target, width, rows, [](P old, P c) -> P { return old ^ c; });
+      break;
+    case kOrPut:
+      put_rows(source, target, width, rows, [](P old, P c) -> P { return old | c; });
+      break;
+    case kAndPut:
+      put_rows(source, target, width, rows, [](P old, P c) -> P { return old & c; });
+      break;
+    case kNotPut:
+      put_rows(source, target, width, rows, [](P, P c) -> P { return ~c & kColourMask; });
+      break;
+    default:
+      put_rows(source, target, width, rows, [](P, P c) -> P { return c; });
+      break;
   }
   finish();
 }
