@@ -19,7 +19,6 @@
 #include <filesystem>
 #include <mutex>
 #include <utility>
-#include <vector>
 
 namespace ega {
 namespace {
@@ -60,24 +59,39 @@ std::int32_t atomic_load(const std::int32_t& field) {
 }
 
 // The mapped headers of this process with the descriptors of their files, so that push_keys
-// can take the producers' lock on the right file.
+// can take the producers' lock on the right file. A plain array, so that it needs no
+// destruction at exit, when other static objects may still close their displays.
+constexpr int kMaxOpenDisplays = 16;
+struct OpenDisplay {
+  const DisplayHeader* header;
+  int fd;
+};
 std::mutex open_displays_mutex;
-std::vector<std::pair<const DisplayHeader*, int>> open_displays;
+OpenDisplay open_displays[kMaxOpenDisplays];
 
 void register_display(const DisplayHeader* header, int fd) {
   std::lock_guard lock(open_displays_mutex);
-  open_displays.emplace_back(header, fd);
+  for (OpenDisplay& entry : open_displays) {
+    if (entry.header == nullptr) {
+      entry = {header, fd};
+      return;
+    }
+  }
 }
 
 void unregister_display(const DisplayHeader* header) {
   std::lock_guard lock(open_displays_mutex);
-  std::erase_if(open_displays, [header](const auto& entry) { return entry.first == header; });
+  for (OpenDisplay& entry : open_displays) {
+    if (entry.header == header) entry = {nullptr, -1};
+  }
 }
 
+// The descriptor of a mapped header; -1 for a header of this process's own memory (or one of
+// more displays than the table holds), whose keys then go in without the lock.
 int descriptor_of(const DisplayHeader* header) {
   std::lock_guard lock(open_displays_mutex);
-  for (const auto& [mapped, fd] : open_displays) {
-    if (mapped == header) return fd;
+  for (const OpenDisplay& entry : open_displays) {
+    if (entry.header == header) return entry.fd;
   }
   return -1;
 }

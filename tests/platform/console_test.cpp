@@ -7,10 +7,10 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <ostream>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -46,23 +46,37 @@ ega::Display open_display(const std::string& path, ega::DisplayRole role) {
   return display;
 }
 
+// The place of a report "Runtime error NNN at XXXX:XXXX." CR LF as its eight hexadecimal
+// digits; empty when the report has any other form.
+std::string place_in_report(const std::string& report, const std::string& number) {
+  const std::string head = "Runtime error " + number + " at ";
+  const std::size_t size = head.size() + std::strlen("XXXX:XXXX.\r\n");
+  if (report.size() != size || report.compare(0, head.size(), head) != 0 ||
+      report[head.size() + 4] != ':' || report.compare(size - 3, 3, ".\r\n") != 0) {
+    return "";
+  }
+  const std::string place = report.substr(head.size(), 4) + report.substr(head.size() + 5, 4);
+  const bool upper_hex = std::all_of(place.begin(), place.end(), [](char c) {
+    return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F');
+  });
+  return upper_hex ? place : "";
+}
+
 TEST(RuntimeErrorReport, GivesTheNumberInThreeDigitsAndAPlaceThatNamesTheCall) {
   ProbeFolder run;
   ChildProcess child({kProbe, "open-missing"}, {run.display_setting()}, ChildInput::kNull);
   const ChildResult result = child.finish();
   EXPECT_EQ(result.exit_code, kErrorFileNotFound);
-  std::smatch report;
-  ASSERT_TRUE(std::regex_match(
-      result.out, report, std::regex("Runtime error 002 at ([0-9A-F]{4}):([0-9A-F]{4})\\.\r\n")))
-      << result.out;
+  const std::string place = place_in_report(result.out, "002");
+  ASSERT_NE(place, "") << result.out;
 
   if (!std::filesystem::exists("/usr/bin/addr2line")) GTEST_SKIP() << "addr2line is not installed";
-  std::smatch line;
-  ASSERT_TRUE(std::regex_search(result.err, line, std::regex("call at line ([0-9]+)")));
-  ChildProcess lookup(
-      {"/usr/bin/addr2line", "-e", kProbe, "0x" + report[1].str() + report[2].str()}, {},
-      ChildInput::kNull);
-  EXPECT_THAT(lookup.finish().out, testing::HasSubstr("console_probe.cpp:" + line[1].str()));
+  const std::string told = "call at line ";
+  const std::size_t at = result.err.find(told);
+  ASSERT_NE(at, std::string::npos) << result.err;
+  const int line = std::atoi(result.err.c_str() + at + told.size());
+  ChildProcess lookup({"/usr/bin/addr2line", "-e", kProbe, "0x" + place}, {}, ChildInput::kNull);
+  EXPECT_THAT(lookup.finish().out, testing::HasSubstr("console_probe.cpp:" + std::to_string(line)));
 }
 
 TEST(RuntimeErrorReport, EndsWithTheErrorNumberAsExitCode) {
