@@ -5,8 +5,10 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <pty.h>
 #include <signal.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -19,7 +21,11 @@
 
 extern char** environ;
 
-enum class ChildInput { kPipe, kNull };
+enum class ChildInput {
+  kPipe,      // a pipe the test writes to
+  kNull,      // /dev/null
+  kTerminal,  // a pseudo-terminal the test types into; terminal() gives its termios
+};
 
 struct ChildResult {
   int exit_code = -1;  // -1 when the child did not exit normally
@@ -37,6 +43,11 @@ class ChildProcess {
     int out[2];
     int err[2];
     if (input == ChildInput::kPipe && pipe2(in, O_CLOEXEC) != 0) return;
+    if (input == ChildInput::kTerminal) {
+      if (openpty(&in[1], &in[0], nullptr, nullptr, nullptr) != 0) return;
+      fcntl(in[1], F_SETFD, FD_CLOEXEC);
+      fcntl(in[0], F_SETFD, FD_CLOEXEC);
+    }
     if (pipe2(out, O_CLOEXEC) != 0 || pipe2(err, O_CLOEXEC) != 0) return;
     std::vector<std::string> variables;
     for (char** entry = environ; *entry != nullptr; ++entry) {
@@ -58,17 +69,16 @@ class ChildProcess {
 
     pid_ = fork();
     if (pid_ == 0) {
-      const int stdin_fd = input == ChildInput::kPipe ? in[0] : open("/dev/null", O_RDONLY);
+      const int stdin_fd = input == ChildInput::kNull ? open("/dev/null", O_RDONLY) : in[0];
       dup2(stdin_fd, STDIN_FILENO);
       dup2(out[1], STDOUT_FILENO);
       dup2(err[1], STDERR_FILENO);
       execve(argv[0], argv.data(), envp.data());
       _exit(127);
     }
-    if (input == ChildInput::kPipe) {
-      close(in[0]);
-      input_ = in[1];
-    }
+    if (input == ChildInput::kPipe) close(in[0]);
+    if (input == ChildInput::kTerminal) terminal_ = in[0];
+    if (input != ChildInput::kNull) input_ = in[1];
     close(out[1]);
     close(err[1]);
     out_ = out[0];
@@ -83,12 +93,19 @@ class ChildProcess {
       kill(pid_, SIGKILL);
       waitpid(pid_, nullptr, 0);
     }
-    for (int fd : {input_, out_, err_}) {
+    for (int fd : {input_, out_, err_, terminal_}) {
       if (fd >= 0) close(fd);
     }
   }
 
   pid_t pid() const { return pid_; }
+
+  // The settings of the child's terminal as they are now (kTerminal only).
+  termios terminal() const {
+    termios settings{};
+    tcgetattr(terminal_, &settings);
+    return settings;
+  }
 
   void send(std::string_view bytes) {
     if (input_ >= 0 && !bytes.empty()) {
@@ -169,6 +186,7 @@ class ChildProcess {
   int input_ = -1;
   int out_ = -1;
   int err_ = -1;
+  int terminal_ = -1;  // the terminal side the child reads, kept to look at its settings
   ChildResult result_;
   std::chrono::steady_clock::time_point started_ = std::chrono::steady_clock::now();
 };

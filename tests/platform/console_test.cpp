@@ -123,6 +123,59 @@ INSTANTIATE_TEST_SUITE_P(
         PipedKeysCase{"EndOfInputEndsTheProgram", "keys", "2", "a", "97\n", kExitNoInput}),
     [](const auto& test) { return std::string(test.param.name); });
 
+// In a terminal: raw mode (no echo), cursor and function keys as 0 and their scan code, Enter
+// as 13; the terminal's settings are back as they were when the program has ended.
+TEST(Keys, ATerminalGivesExtendedKeysAndGetsItsSettingsBack) {
+  ProbeFolder run;
+  ChildProcess child({kProbe, "keys", "10"}, {run.display_setting()}, ChildInput::kTerminal);
+  const termios before = child.terminal();
+  ASSERT_TRUE(child.wait_for_error_output("reading"));
+  EXPECT_EQ(child.terminal().c_lflag & (ECHO | ICANON), 0u);
+  EXPECT_NE(child.terminal().c_lflag & ISIG, 0u);
+  child.send("\x1b[A\x1bOP\x1b[6~\x1b[24~\ra");
+  const ChildResult result = child.finish();
+  EXPECT_EQ(result.out, "0\n72\n0\n59\n0\n81\n0\n134\n13\n97\n");
+  EXPECT_EQ(result.exit_code, 0) << result.err;
+  EXPECT_EQ(child.terminal().c_lflag, before.c_lflag);
+  EXPECT_EQ(child.terminal().c_iflag, before.c_iflag);
+}
+
+struct WayOut {
+  const char* name;
+  int signal;  // sent while the program waits for a key; 0 types a key instead
+  int exit_code;
+  int ending_signal;
+};
+
+void PrintTo(const WayOut& c, std::ostream* out) {
+  *out << c.name;
+}
+
+class TerminalWayOut : public testing::TestWithParam<WayOut> {};
+
+TEST_P(TerminalWayOut, GivesTheTerminalItsSettingsBack) {
+  ProbeFolder run;
+  ChildProcess child({kProbe, "keys", "1"}, {run.display_setting()}, ChildInput::kTerminal);
+  const termios before = child.terminal();
+  ASSERT_TRUE(child.wait_for_error_output("reading"));
+  if (GetParam().signal == 0) {
+    child.send("a");
+  } else {
+    kill(child.pid(), GetParam().signal);
+  }
+  const ChildResult result = child.finish();
+  EXPECT_EQ(result.exit_code, GetParam().exit_code);
+  EXPECT_EQ(result.signal, GetParam().ending_signal);
+  EXPECT_EQ(child.terminal().c_lflag, before.c_lflag);
+}
+
+INSTANTIATE_TEST_SUITE_P(Console, TerminalWayOut,
+                         testing::Values(WayOut{"NormalEnd", 0, 0, 0},
+                                         WayOut{"Break", SIGINT, kExitBreak, 0},
+                                         WayOut{"Terminated", SIGTERM, -1, SIGTERM},
+                                         WayOut{"HungUp", SIGHUP, -1, SIGHUP}),
+                         [](const auto& test) { return std::string(test.param.name); });
+
 TEST(Keys, EndOfInputWithNoMonitorEndsWithAMessage) {
   ProbeFolder run;
   ChildProcess child({kProbe, "keys", "1"}, {run.display_setting()}, ChildInput::kNull);
