@@ -41,7 +41,9 @@ inline constexpr std::uint8_t kTextEnd = 26;     // byte 26 ends a text file
 // the graphics library, then the console layer, which attaches the display named by EGA_DISPLAY
 // (see display.h), reads its mode and text colour without changing it, and turns the break
 // check on. A display that cannot be used ends the program with a message on standard error and
-// kExitNoDisplay.
+// kExitNoDisplay; an EGA_SPEED or EGA_MEMORY that cannot be understood, with kExitBadSetting.
+// When standard input is a terminal it is put in raw mode (no echo, no line editing; Ctrl-C
+// still raises Ctrl-Break) and restored on every way out, signals that end the program included.
 void start_platform();
 
 // The break check: while on, Ctrl-Break (Ctrl-C in the terminal, Ctrl+Pause in the monitor)

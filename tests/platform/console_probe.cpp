@@ -3,6 +3,7 @@
 //                                    first tells on standard error the line of that call
 //   console_probe keys N             reads N keys and prints each as a number, one a line
 //   console_probe keys-unchecked N   the same with the break check off
+//   console_probe allocate N         takes a heap block of N bytes
 // Before each key read it writes "reading" on standard error, so that a test knows when to
 // send a key or a signal.
 #include <cstdio>
@@ -28,6 +29,11 @@ int main(int argc, char** argv) {
     }
     return 0;
   }
-  std::fprintf(stderr, "usage: console_probe open-missing | keys N | keys-unchecked N\n");
+  if (command == "allocate" && argc > 2) {
+    allocate(std::strtoull(argv[2], nullptr, 10));
+    return 0;
+  }
+  std::fprintf(stderr,
+               "usage: console_probe open-missing | keys N | keys-unchecked N | allocate N\n");
   return 64;
 }

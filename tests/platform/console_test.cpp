@@ -83,6 +83,70 @@ TEST(RuntimeErrorReport, EndsWithTheErrorNumberAsExitCode) {
   EXPECT_EXIT(runtime_error(kErrorInvalidNumber, nullptr), testing::ExitedWithCode(106), "");
 }
 
+struct StartCase {
+  const char* name;
+  std::vector<std::string> settings;
+  std::vector<std::string> args;
+  int exit_code;
+  const char* message;  // on standard error or standard output
+};
+
+void PrintTo(const StartCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
+class Settings : public testing::TestWithParam<StartCase> {};
+
+TEST_P(Settings, AreReadAtStartUp) {
+  const StartCase& c = GetParam();
+  ProbeFolder run;
+  std::vector<std::string> settings = c.settings;
+  settings.push_back(run.display_setting());  // the first EGA_DISPLAY given is the one read
+  std::vector<std::string> args = {kProbe};
+  args.insert(args.end(), c.args.begin(), c.args.end());
+  ChildProcess child(args, settings, ChildInput::kNull);
+  const ChildResult result = child.finish();
+  EXPECT_EQ(result.exit_code, c.exit_code) << result.err;
+  EXPECT_THAT(result.err + result.out, testing::HasSubstr(c.message));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Console, Settings,
+    testing::Values(
+        StartCase{"SpeedThatIsNoNumber",
+                  {"EGA_SPEED=fast"},
+                  {"allocate", "1"},
+                  kExitBadSetting,
+                  "EGA_SPEED=\"fast\": not a speed factor"},
+        StartCase{
+            "NegativeSpeed", {"EGA_SPEED=-1"}, {"allocate", "1"}, kExitBadSetting, "EGA_SPEED"},
+        StartCase{"MemoryThatIsNoNumber",
+                  {"EGA_MEMORY=64k"},
+                  {"allocate", "1"},
+                  kExitBadSetting,
+                  "EGA_MEMORY=\"64k\": not a number of bytes"},
+        StartCase{"MemoryWithinTheBudget", {"EGA_MEMORY=100"}, {"allocate", "100"}, 0, ""},
+        StartCase{"MemoryBeyondTheBudget",
+                  {"EGA_MEMORY=100"},
+                  {"allocate", "101"},
+                  kErrorHeapOverflow,
+                  "Runtime error 203 at "},
+        StartCase{"DisplayInAFolderThatIsAFile",
+                  {"EGA_DISPLAY=/dev/null/display"},
+                  {"allocate", "1"},
+                  kExitNoDisplay,
+                  "/dev/null"}),
+    [](const auto& test) { return std::string(test.param.name); });
+
+TEST(Settings, ADisplayInUseEndsTheStartUp) {
+  ProbeFolder run;
+  ega::Display holder = open_display(run.display(), ega::DisplayRole::kProgram);
+  ChildProcess child({kProbe, "keys", "1"}, {run.display_setting()}, ChildInput::kNull);
+  const ChildResult result = child.finish();
+  EXPECT_EQ(result.exit_code, kExitNoDisplay);
+  EXPECT_THAT(result.err, testing::HasSubstr("(pid " + std::to_string(getpid()) + ")"));
+}
+
 struct PipedKeysCase {
   const char* name;
   const char* command;
@@ -341,6 +405,21 @@ TEST(WriteLine, GraphicsModeDrawsTheCellOnTheVisiblePageInTheForegroundColour) {
   EXPECT_EQ(ega::program_display().page(0)[0], 0);
   EXPECT_EQ(header.cursor_row, 4);
   EXPECT_EQ(cell_character(header, 2, 3), ' ');  // the text screen is not the graphics mode's
+}
+
+TEST(WriteLine, GraphicsModeMovesThePictureUpAtTheBottom) {
+  ega::DisplayHeader& header = fresh_display();
+  header.mode = ega::kModeGraphics;
+  header.cursor_row = ega::kTextRows - 1;
+  std::uint8_t* page = ega::program_display().page(0);
+  page[ega::kTextCellHeight * ega::kScreenWidth + 5] = 12;  // first pixel row of text row 1
+  written_line("");
+  EXPECT_EQ(page[5], 12);
+  EXPECT_EQ(page[ega::kTextCellHeight * ega::kScreenWidth + 5], 0);
+  const std::size_t last_row = ega::kPageBytes - ega::kTextCellHeight * ega::kScreenWidth;
+  EXPECT_EQ(std::count(page + last_row, page + ega::kPageBytes, 0),
+            ega::kTextCellHeight * ega::kScreenWidth);
+  EXPECT_EQ(header.cursor_row, ega::kTextRows - 1);
 }
 
 TEST(WriteLine, ACorruptCursorKeepsTheTextInsideTheScreen) {
