@@ -5,8 +5,8 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -53,6 +53,24 @@ constexpr std::uint32_t kRgbBlack = ega::kStandardColours[0];
 constexpr std::uint32_t kRgbRed = ega::kStandardColours[4];
 constexpr std::uint32_t kRgbMagenta = ega::kStandardColours[5];
 constexpr std::uint32_t kRgbWhite = ega::kStandardColours[15];
+
+// "Runtime error NNN at XXXX:XXXX." CR LF, NNN the number in three digits and XXXX upper-case
+// hexadecimal digits.
+bool is_error_report(const std::string& out, int number) {
+  char prefix[32];
+  std::snprintf(prefix, sizeof prefix, "Runtime error %03d at ", number);
+  const std::string head = prefix;
+  if (out.size() != head.size() + 9 + 3 || !out.starts_with(head) || !out.ends_with(".\r\n")) {
+    return false;
+  }
+  const std::string place = out.substr(head.size(), 9);
+  for (std::size_t i = 0; i < place.size(); ++i) {
+    const char ch = place[i];
+    const bool hex = (ch >= '0' && ch <= '9') || (ch >= 'A' && ch <= 'F');
+    if (i == 4 ? ch != ':' : !hex) return false;
+  }
+  return true;
+}
 
 class DissolveProgram : public testing::Test {
  protected:
@@ -213,11 +231,7 @@ TEST_P(DataFailure, EndsWithTheRuntimeErrorReport) {
   if (*c.environment != '\0') environment.emplace_back(c.environment);
   const ProgramRun result = run(kEnters, environment);
   EXPECT_EQ(result.exit_code, c.error);
-  char number[4];
-  std::snprintf(number, sizeof number, "%03d", c.error);
-  EXPECT_TRUE(std::regex_match(result.out, std::regex(std::string("Runtime error ") + number +
-                                                      " at [0-9A-F]{4}:[0-9A-F]{4}\\.\r\n")))
-      << result.out;
+  EXPECT_TRUE(is_error_report(result.out, c.error)) << result.out;
   const ega::Display d = display();
   ASSERT_TRUE(d);
   EXPECT_EQ(d.header().mode, ega::kModeGraphics);

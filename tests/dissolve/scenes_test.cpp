@@ -123,4 +123,14 @@ TEST(ResetScenes, EmptiesEveryEntryAndTheCount) {
   }
 }
 
+// Failures end the program with the runtime error as exit code (the report itself is checked
+// on the built program).
+TEST(LoadScenesFailure, MissingFileIsError2AndNumberJoinedToACommaIsError106) {
+  WorkingFolder folder;
+  reset_scenes();
+  EXPECT_EXIT(load_scenes(), testing::ExitedWithCode(2), "");
+  write_file("shapes.tex", "10 20 3 \r\n30,40 5 \r\n");
+  EXPECT_EXIT(load_scenes(), testing::ExitedWithCode(106), "");
+}
+
 }  // namespace

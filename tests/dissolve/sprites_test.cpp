@@ -140,4 +140,16 @@ TEST(SpriteFile, ReadOnlyFileLoads) {
       testing::ExitedWithCode(0), "");
 }
 
+// Failures end the program with the runtime error as exit code (the report itself is checked
+// on the built program).
+TEST(SpriteFile, MissingFileIsError2AndRecordOneByteShortIsError100) {
+  start_graphics();
+  WorkingFolder folder;
+  EXPECT_EXIT(load_sprites(), testing::ExitedWithCode(2), "");
+  std::filesystem::copy_file(
+      std::filesystem::path(EGA_FIXTURES) / "dissolve" / "malformed" / "short-record.out",
+      "shapes.out");
+  EXPECT_EXIT(load_sprites(), testing::ExitedWithCode(100), "");
+}
+
 }  // namespace
