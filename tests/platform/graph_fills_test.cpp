@@ -104,6 +104,16 @@ TEST_F(GraphFills, FillPolyDrawsTheEnterArrow) {
                                          }));
 }
 
+TEST_F(GraphFills, FillPolyIsClippedToTheViewportWithExtremeCoordinates) {
+  SetViewPort(100, 100, 109, 104, true);
+  SetFillStyle(kSolidFill, kGreen);
+  constexpr PointType kHuge[] = {
+      {-32768, -32768}, {32767, -32768}, {32767, 32767}, {-32768, 32767}};
+  FillPoly(kHuge);
+  EXPECT_EQ(count_colour(100, 100, 109, 104, kGreen), 50);
+  EXPECT_EQ(count_lit(0), 50);
+}
+
 TEST_F(GraphFills, FloodFillStaysInsideAClosedLineOutline) {
   // A diamond of four diagonal lines: its outline is only 8-connected.
   Line(100, 50, 150, 100);

@@ -215,6 +215,32 @@ TEST(GraphResult, ReturnsThePendingCodeAndResetsIt) {
   CloseGraph();
 }
 
+TEST(SetViewPort, ACornerOffTheScreenOrReversedIsAnErrorAndChangesNothing) {
+  open_graphics();
+  SetViewPort(10, 20, 30, 40, true);
+  const struct {
+    std::int16_t x1, y1, x2, y2;
+  } cases[] = {{-1, 0, 10, 10},
+               {0, -1, 10, 10},
+               {0, 0, 640, 10},
+               {0, 0, 10, 350},
+               {11, 0, 10, 10},
+               {0, 11, 10, 10},
+               {-32768, -32768, 32767, 32767}};
+  for (const auto& c : cases) {
+    SetViewPort(c.x1, c.y1, c.x2, c.y2, true);
+    EXPECT_EQ(GraphResult(), grError) << c.x1 << "," << c.y1 << "," << c.x2 << "," << c.y2;
+  }
+  PutPixel(0, 0, kRed);
+  PutPixel(21, 0, kRed);  // clipped by the viewport still in force
+  EXPECT_EQ(pixel(10, 20), kRed);
+  EXPECT_EQ(count_lit(0), 1);
+  SetViewPort(0, 0, 639, 349, true);  // the whole screen and a single pixel are fine
+  SetViewPort(639, 349, 639, 349, true);
+  EXPECT_EQ(GraphResult(), grOk);
+  CloseGraph();
+}
+
 TEST(CloseGraph, FromTextModeGoesBackToAClearedTextScreen) {
   display_header().mode = ega::kModeText;
   display_header().text[0] = 'X';
