@@ -1,0 +1,196 @@
+// The `shapes` command: builds the demonstration's sprite file "shapes.out" and scene file
+// "shapes.tex" from the readable sources in data/, checks a pair of them against what the
+// demonstration needs, and draws every scene on one contact sheet.
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "tools/shapes/program_view.h"
+#include "tools/shapes/rules.h"
+#include "tools/shapes/shape_files.h"
+#include "tools/shapes/sprite_source.h"
+#include "tools/shapes/story.h"
+
+namespace {
+
+constexpr int kExitProblems = 1;
+constexpr int kExitUsage = 2;
+
+constexpr char kUsage[] =
+    "usage: shapes build [--data DIR] [--out DIR]\n"
+    "       shapes check FILE.out FILE.tex\n"
+    "       shapes sheet OUT.png [FILE.out FILE.tex]\n"
+    "       shapes COMMAND --help\n";
+
+constexpr char kBuildHelp[] =
+    "usage: shapes build [--data DIR] [--out DIR]\n"
+    "Writes the sprite file shapes.out and the scene file shapes.tex into DIR (default: the\n"
+    "current folder) from the sprite pictures DATA/sprites/NN-name.txt and the story\n"
+    "DATA/scenes/story.txt (default DATA: data).\n";
+
+constexpr char kCheckHelp[] =
+    "usage: shapes check FILE.out FILE.tex\n"
+    "Checks a sprite file and a scene file against what the demonstration needs: at most 21\n"
+    "sprites, the legend's sprites 2, 3 and 5 in their places, the scene file's layout of one\n"
+    "line a scene, every placement inside the animation box of every run that plays it, no\n"
+    "overlap of sprites drawn by XOR, the energy indicator in entries 27 and 28 of scenes 32 to\n"
+    "57 with a fill that does not leak, Na+ and Cl- in equal numbers, scenes 58 to 60 empty.\n"
+    "Then loads both files with the program's own loaders on a scratch display and compares.\n"
+    "Prints one line a broken rule; exit code 0 when none, 1 otherwise, 2 for a usage error.\n";
+
+constexpr char kSheetHelp[] =
+    "usage: shapes sheet OUT.png [FILE.out FILE.tex]\n"
+    "Draws all 60 scenes of the files (default: shapes.out and shapes.tex in the current\n"
+    "folder) as the demonstration's player draws them, beaker included, numbered, on one\n"
+    "contact sheet, and writes it as a PNG.\n";
+
+bool read_bytes(const std::string& path, std::string& bytes) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  return !in.bad();
+}
+
+bool write_bytes(const std::string& path, const std::string& bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  return static_cast<bool>(out);
+}
+
+bool wants_help(const std::vector<std::string>& args) {
+  for (const std::string& arg : args) {
+    if (arg == "--help" || arg == "-h") return true;
+  }
+  return false;
+}
+
+int build(const std::vector<std::string>& args) {
+  if (wants_help(args)) {
+    std::cout << kBuildHelp;
+    return 0;
+  }
+  std::string data = "data";
+  std::string out = ".";
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    if ((args[i] == "--data" || args[i] == "--out") && i + 1 < args.size()) {
+      (args[i] == "--data" ? data : out) = args[i + 1];
+      ++i;
+    } else {
+      std::cerr << kBuildHelp;
+      return kExitUsage;
+    }
+  }
+  std::vector<shapes::SpriteSource> sprites;
+  shapes::SceneList scenes;
+  std::string error;
+  if (!shapes::read_sprite_sources(data + "/sprites", sprites, error) ||
+      !shapes::build_scenes(data + "/scenes/story.txt", sprites, scenes, error)) {
+    std::cerr << "shapes build: " << error << "\n";
+    return kExitProblems;
+  }
+  const std::string sprite_file = out + "/shapes.out";
+  const std::string scene_file = out + "/shapes.tex";
+  if (!write_bytes(sprite_file, shapes::encode_sprite_file(sprites)) ||
+      !write_bytes(scene_file, shapes::encode_scene_file(scenes))) {
+    std::cerr << "shapes build: cannot write " << sprite_file << " and " << scene_file << "\n";
+    return kExitProblems;
+  }
+  return 0;
+}
+
+// Reads both files; false with a message printed when one cannot be read at all.
+bool read_pair(const std::string& sprite_path, const std::string& scene_path,
+               std::vector<shapes::SpriteSource>& sprites, shapes::SceneList& scenes,
+               std::vector<std::string>& problems) {
+  std::string sprite_bytes;
+  std::string scene_bytes;
+  if (!read_bytes(sprite_path, sprite_bytes)) {
+    std::cerr << sprite_path << ": cannot be read\n";
+    return false;
+  }
+  if (!read_bytes(scene_path, scene_bytes)) {
+    std::cerr << scene_path << ": cannot be read\n";
+    return false;
+  }
+  std::string error;
+  if (!shapes::decode_sprite_file(sprite_bytes, sprites, error)) {
+    std::cerr << sprite_path << ": " << error << "\n";
+    return false;
+  }
+  std::vector<std::string> layout;
+  shapes::decode_scene_file(scene_bytes, scenes, layout);
+  for (const std::string& problem : layout) problems.push_back(scene_path + ": " + problem);
+  return true;
+}
+
+int check(const std::vector<std::string>& args) {
+  if (wants_help(args)) {
+    std::cout << kCheckHelp;
+    return 0;
+  }
+  if (args.size() != 2) {
+    std::cerr << kCheckHelp;
+    return kExitUsage;
+  }
+  std::vector<shapes::SpriteSource> sprites;
+  shapes::SceneList scenes;
+  std::vector<std::string> problems;
+  if (!read_pair(args[0], args[1], sprites, scenes, problems)) return kExitProblems;
+  const bool laid_out = problems.empty();
+  shapes::check_rules({args[0], args[1]}, sprites, scenes, problems);
+  // The program's loaders end the process on a malformed file, so they only see files whose
+  // layout is right; they must then read exactly what the layout means.
+  if (laid_out) shapes::compare_with_program(args[0], args[1], sprites, scenes, problems);
+  for (const std::string& problem : problems) std::cout << problem << "\n";
+  return problems.empty() ? 0 : kExitProblems;
+}
+
+int sheet(const std::vector<std::string>& args) {
+  if (wants_help(args)) {
+    std::cout << kSheetHelp;
+    return 0;
+  }
+  if (args.size() != 1 && args.size() != 3) {
+    std::cerr << kSheetHelp;
+    return kExitUsage;
+  }
+  const std::string sprite_path = args.size() == 3 ? args[1] : "shapes.out";
+  const std::string scene_path = args.size() == 3 ? args[2] : "shapes.tex";
+  std::vector<shapes::SpriteSource> sprites;
+  shapes::SceneList scenes;
+  std::vector<std::string> problems;
+  if (!read_pair(sprite_path, scene_path, sprites, scenes, problems)) return kExitProblems;
+  if (!problems.empty()) {
+    for (const std::string& problem : problems) std::cerr << problem << "\n";
+    return kExitProblems;
+  }
+  std::string error;
+  if (!shapes::draw_contact_sheet(sprite_path, scene_path, args[0], error)) {
+    std::cerr << "shapes sheet: " << error << "\n";
+    return kExitProblems;
+  }
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::vector<std::string> all(argv + 1, argv + argc);
+  if (all.empty()) {
+    std::cerr << kUsage;
+    return kExitUsage;
+  }
+  const std::vector<std::string> args(all.begin() + 1, all.end());
+  if (all[0] == "build") return build(args);
+  if (all[0] == "check") return check(args);
+  if (all[0] == "sheet") return sheet(args);
+  if (all[0] == "--help" || all[0] == "-h") {
+    std::cout << kUsage;
+    return 0;
+  }
+  std::cerr << kUsage;
+  return kExitUsage;
+}

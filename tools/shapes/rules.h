@@ -1,0 +1,25 @@
+// What the demonstration requires of a sprite file and a scene file: the legend places, the
+// store's size, the runs' animation boxes, the energy indicator and its fill, XOR drawing
+// without unmeant overlaps, and the balance of the ions. Each broken rule is one message that
+// names the file, the scene and entry, and the rule.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "tools/shapes/sprite_source.h"
+#include "tools/shapes/story.h"
+
+namespace shapes {
+
+// The names that the messages give the two files (as the user named them).
+struct FileNames {
+  std::string sprites = "shapes.out";
+  std::string scenes = "shapes.tex";
+};
+
+// Appends a message to `problems` for every rule that the sprites and scenes break.
+void check_rules(const FileNames& names, const std::vector<SpriteSource>& sprites,
+                 const SceneList& scenes, std::vector<std::string>& problems);
+
+}  // namespace shapes

@@ -1,0 +1,34 @@
+// The story of the demonstration as a readable description (data/scenes/story.txt): actors
+// (ions, water molecules and invisible reference points) with keyframes, shells of water round
+// ions, and the thermometer's levels. Turned into the 60 scenes of placements that the scene
+// file holds. The language is documented at the top of story.cpp.
+#pragma once
+
+#include <array>
+#include <string>
+#include <vector>
+
+#include "tools/shapes/sprite_source.h"
+
+namespace shapes {
+
+inline constexpr int kScenes = 60;           // scenes of the scene table
+inline constexpr int kEntriesPerScene = 35;  // placements a scene holds
+inline constexpr int kIndicatorEntry = 27;   // entries 27 and 28 are the energy indicator
+
+// One placement: sprite `sprite` with its top-left corner at screen pixel (x, y).
+struct Placement {
+  int x = 0;
+  int y = 0;
+  int sprite = 0;
+};
+
+// Scene s (1 to 60) is element s - 1; entry e of a scene is element e - 1.
+using SceneList = std::array<std::vector<Placement>, kScenes>;
+
+// Reads the story at `path` and places its actors with the sprites given; false with `error`
+// naming the file, the line or scene and the problem.
+bool build_scenes(const std::string& path, const std::vector<SpriteSource>& sprites,
+                  SceneList& scenes, std::string& error);
+
+}  // namespace shapes
