@@ -20,6 +20,8 @@
 // beyond the 35th of a scene are read and dropped.
 #include "dissolve/scenes.h"
 
+#include <cassert>
+
 #include "platform/console.h"
 
 SceneTable scene_table;

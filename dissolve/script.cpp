@@ -29,10 +29,10 @@ void show_title() {
   ClearViewPort();
   SetActivePage(0);
   SetVisualPage(1);
-  write_glyphs(30, 25, kTitleDissolve, 4, 4, kBlack, kRed);
-  write_glyphs(55, 25, kTitleSolution, 4, 4, kBlack, kYellow);
-  write_glyphs(80, 25, kTitlePass, 4, 4, kBlack, kBlue);
-  write_glyphs(105, 25, kTitleProcess, 4, 4, kBlack, kGreen);
+  write_glyphs(30, 25, kTitleCharacter1, 4, 4, kBlack, kRed);
+  write_glyphs(55, 25, kTitleCharacter2, 4, 4, kBlack, kYellow);
+  write_glyphs(80, 25, kTitleCharacter3, 4, 4, kBlack, kBlue);
+  write_glyphs(105, 25, kTitleCharacter4, 4, 4, kBlack, kGreen);
   SetVisualPage(0);
 }
 

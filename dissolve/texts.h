@@ -7,11 +7,11 @@
 #include "glyphs/glyphs.h"
 #include "platform/short_text.h"
 
-// The title, one character per text.
-inline constexpr ShortText kTitleDissolve = to_gb2312("溶", kDissolveGlyphs);
-inline constexpr ShortText kTitleSolution = to_gb2312("解", kDissolveGlyphs);
-inline constexpr ShortText kTitlePass = to_gb2312("过", kDissolveGlyphs);
-inline constexpr ShortText kTitleProcess = to_gb2312("程", kDissolveGlyphs);
+// The title "溶解过程" (the process of dissolving), one character per text.
+inline constexpr ShortText kTitleCharacter1 = to_gb2312("溶", kDissolveGlyphs);
+inline constexpr ShortText kTitleCharacter2 = to_gb2312("解", kDissolveGlyphs);
+inline constexpr ShortText kTitleCharacter3 = to_gb2312("过", kDissolveGlyphs);
+inline constexpr ShortText kTitleCharacter4 = to_gb2312("程", kDissolveGlyphs);
 
 // The conclusion line: the diffusion and the hydration take place at the same time.
 inline constexpr ShortText kConclusionLine =

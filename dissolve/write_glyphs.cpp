@@ -7,7 +7,7 @@
 GlyphRows glyph_rows{};
 
 int find_glyph(const ShortText& code) {
-  if (code.length < kGlyphCodeBytes) return 0;
+  if (code.length != kGlyphCodeBytes) return 0;
   return find_glyph(kDissolveGlyphs.codes, code[0], code[1]);
 }
 

@@ -14,8 +14,8 @@ inline constexpr int kGlyphStep = 15;
 // The glyph being drawn: load_glyph writes it, draw_glyph_opaque reads it.
 extern GlyphRows glyph_rows;
 
-// The entry (1 to 81) of the first code of the program's code list equal to the first two bytes
-// of `code`; 0 when none is, or when `code` is shorter than two bytes.
+// The entry (1 to 81) of the first code of the program's code list equal to `code`, length and
+// bytes; 0 when none is.
 int find_glyph(const ShortText& code);
 
 // Copies glyph n of the program's table into glyph_rows. NOTE: n in 1..81.

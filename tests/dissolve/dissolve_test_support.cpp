@@ -2,9 +2,19 @@
 #include "tests/dissolve/dissolve_test_support.h"
 
 #include "dissolve/dissolve_glyphs.h"
+#include "dissolve/write_glyphs.h"
+
+int glyph_of(const ShortText& text, int j) {
+  ShortText code;
+  code.length = 2;
+  code.bytes[0] = text[2 * j];
+  code.bytes[1] = text[2 * j + 1];
+  return find_glyph(code);
+}
 
 bool cell_shows_glyph(int page, int left, int top, int scale, int n, std::uint8_t background,
                       std::uint8_t foreground) {
+  if (n < 1 || n > static_cast<int>(kDissolveGlyphSources.size())) return false;
   const GlyphSource& glyph = kDissolveGlyphSources[n - 1];
   for (int y = 0; y < kGlyphSize * scale; ++y) {
     for (int x = 0; x < (kGlyphSize - 1) * scale; ++x) {

@@ -13,6 +13,7 @@
 #include "platform/display.h"
 #include "platform/graph.h"
 #include "platform/machine.h"
+#include "platform/short_text.h"
 #include "tests/support/temp_dir.h"
 
 // Opens the graphics mode the first time (the driver file is in the demo folder, where the
@@ -82,6 +83,9 @@ class WorkingFolder {
   std::filesystem::path previous_;
   std::filesystem::path folder_;
 };
+
+// The glyph number that the writer's look-up gives character j (from 0) of a text.
+int glyph_of(const ShortText& text, int j);
 
 // True when the screen cell of 16 x 16 blocks of scale x scale pixels at (left, top) of `page`
 // shows the picture of glyph n in the two colours, but for its last column, which the next

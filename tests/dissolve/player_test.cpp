@@ -125,7 +125,7 @@ TEST_P(CaptionPages, CaptionIsDrawnOnTheFirstTwoFramesOnly) {
   const CaptionPagesCase& c = GetParam();
   play(c.first, c.last, 3);
   // Stage 3 clears (0, 40)-(639, 150) and writes its line at (106, 0) of that viewport.
-  const int glyph = find_glyph(kStage3Solid);
+  const int glyph = glyph_of(kStage3Solid, 0);
   EXPECT_EQ(cell_shows_glyph(0, 106, 41, 1, glyph, kBlack, kWhite), c.on_page0);
   EXPECT_EQ(cell_shows_glyph(1, 106, 41, 1, glyph, kBlack, kWhite), c.on_page1);
   EXPECT_EQ(pixel(0, 600, 40) == kBlack, c.on_page0);
@@ -157,7 +157,7 @@ TEST_P(CaptionStages, TextStandsInItsStagesViewport) {
   SetActivePage(0);
   draw_caption(c.stage);
   EXPECT_TRUE(
-      cell_shows_glyph(0, c.left, c.top, c.scale, find_glyph(c.text), c.background, kWhite));
+      cell_shows_glyph(0, c.left, c.top, c.scale, glyph_of(c.text, 0), c.background, kWhite));
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -28,10 +28,6 @@ ShortText character_of(const ShortText& text, int j) {
   return code;
 }
 
-int glyph_of(const ShortText& text, int character) {
-  return find_glyph(character_of(text, character));
-}
-
 class WriteGlyphs : public testing::Test {
  protected:
   void SetUp() override {
@@ -75,7 +71,7 @@ INSTANTIATE_TEST_SUITE_P(
     Scales, OneCharacter,
     testing::Values(
         // The title's first character: columns 120 to 183, rows 104 to 167.
-        CellCase{"TitleAtScale4", kTitleDissolve, 30, 25, 4, kBlack, kRed, 120, 104},
+        CellCase{"TitleAtScale4", kTitleCharacter1, 30, 25, 4, kBlack, kRed, 120, 104},
         // A caption at (25, 0) with scale 2 begins at column 50, row 2.
         CellCase{"CaptionAtScale2", character_of(kStage1Heading, 0), 25, 0, 2, kBlack, kWhite, 50,
                  2},
@@ -142,13 +138,13 @@ TEST_F(WriteGlyphs, EmptyTextDrawsNothing) {
 
 // A code missing from the table takes its place but draws nothing; a final odd byte is ignored.
 TEST_F(WriteGlyphs, UnknownCodeKeepsItsPlaceAndOddByteIsIgnored) {
-  ShortText text = kTitleDissolve;
-  for (std::uint8_t byte : {std::uint8_t{'A'}, std::uint8_t{'B'}, kTitleDissolve[0],
-                            kTitleDissolve[1], std::uint8_t{'x'}}) {
+  ShortText text = kTitleCharacter1;
+  for (std::uint8_t byte : {std::uint8_t{'A'}, std::uint8_t{'B'}, kTitleCharacter1[0],
+                            kTitleCharacter1[1], std::uint8_t{'x'}}) {
     text.bytes[text.length++] = byte;
   }
   write_glyphs(0, 0, text, 1, 1, kBlack, kWhite);
-  const int glyph = glyph_of(kTitleDissolve, 0);
+  const int glyph = glyph_of(kTitleCharacter1, 0);
   for (int y = 1; y <= 16; ++y) {
     for (int x = 0; x <= 62; ++x) {
       std::uint8_t expected = kUntouched;
@@ -167,10 +163,10 @@ struct TextCase {
 
 const std::vector<TextCase>& program_texts() {
   static const std::vector<TextCase> texts = {
-      {"溶", kTitleDissolve, {9}},
-      {"解", kTitleSolution, {10}},
-      {"过", kTitlePass, {11}},
-      {"程", kTitleProcess, {12}},
+      {"溶", kTitleCharacter1, {9}},
+      {"解", kTitleCharacter2, {10}},
+      {"过", kTitleCharacter3, {11}},
+      {"程", kTitleCharacter4, {12}},
       {"一．请看氯化钠的溶解过程", kStage1Heading, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}},
       {"氯离子", kChlorideIon, {5, 13, 14}},
       {"钠离子", kSodiumIon, {7, 13, 14}},
