@@ -143,8 +143,8 @@ void fill_polygon(const std::vector<Edge>& edges, const Rect& clip) {
     high = std::max(high, e.y1);
   }
   std::uint8_t* page = active_page();
-  // Crossings as fractions over a common row: numerator and denominator per edge, compared by
-  // their floor and ceiling only, which is all the span rule needs.
+  // Each crossing is kept as the pixels either side of it, its ceiling and its floor: all that
+  // the span rule needs; ordered by floor, then ceiling, they sort as the exact values would.
   struct Crossing {
     std::int64_t first;  // ceiling: the first pixel at or right of the crossing
     std::int64_t last;   // floor: the last pixel at or left of it
@@ -162,8 +162,9 @@ void fill_polygon(const std::vector<Edge>& edges, const Rect& clip) {
       const std::int64_t first = last * dy == numerator ? last : last + 1;
       crossings.push_back(Crossing{first, last});
     }
-    std::sort(crossings.begin(), crossings.end(),
-              [](const Crossing& a, const Crossing& b) { return a.last < b.last; });
+    std::sort(crossings.begin(), crossings.end(), [](const Crossing& a, const Crossing& b) {
+      return a.last != b.last ? a.last < b.last : a.first < b.first;
+    });
     for (std::size_t i = 0; i + 1 < crossings.size(); i += 2) {
       const std::int64_t left = std::max<std::int64_t>(crossings[i].first, clip.left);
       const std::int64_t right = std::min<std::int64_t>(crossings[i + 1].last, clip.right);
@@ -226,16 +227,15 @@ void FillPoly(std::span<const PointType> points) {
   require_graphics();
   const GraphState& s = state();
   const Rect clip = clip_rect();
-  const std::size_t n = points.size();
-  std::vector<std::pair<int, int>> screen;
-  for (const PointType& p : points) {
-    screen.emplace_back(s.viewport.left + p.x, s.viewport.top + p.y);
-  }
-  if (n > 1 && screen.back() == screen.front()) screen.pop_back();
+  std::vector<std::pair<int, int>> corners;  // screen coordinates, the closing one dropped
+  for (const PointType& p : points)
+    corners.emplace_back(s.viewport.left + p.x, s.viewport.top + p.y);
+  if (corners.size() > 1 && corners.back() == corners.front()) corners.pop_back();
+  const std::size_t count = corners.size();
   std::vector<Edge> edges;
-  for (std::size_t i = 0; i < screen.size() && screen.size() > 1; ++i) {
-    auto [x0, y0] = screen[i];
-    auto [x1, y1] = screen[(i + 1) % screen.size()];
+  for (std::size_t i = 0; count > 1 && i < count; ++i) {
+    auto [x0, y0] = corners[i];
+    auto [x1, y1] = corners[(i + 1) % count];
     if (y0 == y1) continue;
     if (y0 > y1) {
       std::swap(x0, x1);
@@ -244,10 +244,11 @@ void FillPoly(std::span<const PointType> points) {
     edges.push_back(Edge{x0, y0, x1, y1});
   }
   fill_polygon(edges, clip);
-  for (std::size_t i = 0; i < screen.size(); ++i) {
-    const std::size_t next = (i + 1) % screen.size();
-    if (screen.size() == 2 && i == 1) break;  // two points: one line, not drawn back
-    draw_line(screen[i].first, screen[i].second, screen[next].first, screen[next].second, clip);
+  const std::size_t sides = count == 2 ? 1 : count;  // two corners: one line, not drawn back
+  for (std::size_t i = 0; i < sides; ++i) {
+    const auto [x0, y0] = corners[i];
+    const auto [x1, y1] = corners[(i + 1) % count];
+    draw_line(x0, y0, x1, y1, clip);
   }
   finish();
 }

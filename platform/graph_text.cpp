@@ -90,6 +90,12 @@ void draw_bitmap_character(std::uint8_t* page, unsigned char c, int x, int y, in
   }
 }
 
+// The stroked font in use, or nullptr while the 8 x 8 font is.
+const StrokedFont* current_stroked_font() {
+  const LoadedFont& slot = loaded_fonts()[state().font];
+  return state().font != kDefaultFont && slot.tried && slot.result == grOk ? &slot.font : nullptr;
+}
+
 std::uint16_t clamp_to_u16(long value) {
   return static_cast<std::uint16_t>(std::clamp<long>(value, 0, 0xFFFF));
 }
@@ -134,7 +140,10 @@ void OutTextXY(std::int16_t x, std::int16_t y, std::string_view text) {
   const Rect clip = clip_rect();
   const int left = s.viewport.left + x;
   const int top = s.viewport.top + y;
-  if (s.font == kDefaultFont) {
+  if (const ega::StrokedFont* font = current_stroked_font()) {
+    ega::stroke_text(*font, text, left, top, s.text_size,
+                     [&clip](int x1, int y1, int x2, int y2) { draw_line(x1, y1, x2, y2, clip); });
+  } else {
     std::uint8_t* page = active_page();
     const int advance = 8 * s.text_size;
     for (std::size_t i = 0; i < text.size(); ++i) {
@@ -144,25 +153,22 @@ void OutTextXY(std::int16_t x, std::int16_t y, std::string_view text) {
       draw_bitmap_character(page, static_cast<unsigned char>(text[i]), cell, top, s.text_size,
                             clip);
     }
-  } else {
-    std::int16_t ignored = grOk;
-    const ega::StrokedFont& font = *stroked_font(s.font, ignored);
-    ega::stroke_text(font, text, left, top, s.text_size,
-                     [&clip](int x1, int y1, int x2, int y2) { draw_line(x1, y1, x2, y2, clip); });
   }
   finish();
 }
 
+// Width in pixels of the text in the current font and size.
 std::uint16_t TextWidth(std::string_view text) {
-  const GraphState& s = state();
-  if (s.font == kDefaultFont) return clamp_to_u16(long(text.size()) * 8 * s.text_size);
-  std::int16_t ignored = grOk;
-  return clamp_to_u16(ega::stroked_text_width(*stroked_font(s.font, ignored), text, s.text_size));
+  if (const ega::StrokedFont* font = current_stroked_font()) {
+    return clamp_to_u16(ega::stroked_text_width(*font, text, state().text_size));
+  }
+  return clamp_to_u16(long(text.size()) * 8 * state().text_size);
 }
 
+// Height in pixels of a line in the current font and size.
 std::uint16_t TextHeight(std::string_view /*text*/) {
-  const GraphState& s = state();
-  if (s.font == kDefaultFont) return clamp_to_u16(long{ega::kFont8x8Height} * s.text_size);
-  std::int16_t ignored = grOk;
-  return clamp_to_u16(ega::stroked_text_height(*stroked_font(s.font, ignored), s.text_size));
+  if (const ega::StrokedFont* font = current_stroked_font()) {
+    return clamp_to_u16(ega::stroked_text_height(*font, state().text_size));
+  }
+  return clamp_to_u16(long{ega::kFont8x8Height} * state().text_size);
 }
