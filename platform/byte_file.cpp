@@ -26,7 +26,7 @@ ByteFile open_bytes(const char* name, ByteAccess access) {
   const void* place = __builtin_return_address(0);
   const int flags = (access == ByteAccess::kReadWrite ? O_RDWR : O_RDONLY) | O_CLOEXEC;
   const int fd = ::open(name, flags);
-  if (fd < 0) runtime_error(error_number_for(errno), place);
+  if (fd < 0) runtime_error(open_error_number(name, errno), place);
   struct stat status {};
   if (fstat(fd, &status) != 0 || S_ISDIR(status.st_mode)) {
     const int saved = S_ISDIR(status.st_mode) ? EISDIR : errno;

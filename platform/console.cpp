@@ -282,6 +282,17 @@ int error_number_for(int error) {
   }
 }
 
+int open_error_number(const char* name, int error) {
+  if (error == ENOENT) {
+    const std::filesystem::path folder = std::filesystem::path(name).parent_path();
+    std::error_code ignored;
+    if (!folder.empty() && !std::filesystem::is_directory(folder, ignored)) {
+      return kErrorPathNotFound;
+    }
+  }
+  return error_number_for(error);
+}
+
 }  // namespace ega
 
 using namespace ega;

@@ -34,5 +34,7 @@ void honour_break_check();
 // The runtime error number for a failed system call's errno: the old system's numbers for
 // "not found", "path not found" and "access denied", any other errno as it is.
 int error_number_for(int error);
+// The same for a failed open of `name`: a name whose folder does not exist is "path not found".
+int open_error_number(const char* name, int error);
 
 }  // namespace ega

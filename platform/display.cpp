@@ -25,6 +25,7 @@ namespace {
 
 constexpr mode_t kFolderMode = 0700;
 constexpr const char* kRecovery = "; remove it and a fresh display is made at the next start";
+constexpr const char* kOtherOwnerAdvice = "; name a display of your own with EGA_DISPLAY";
 
 // A file descriptor that closes itself.
 class FileDescriptor {
@@ -126,7 +127,7 @@ bool check_folder(const std::string& folder, std::string& error) {
   const bool shared_temporary = status.st_uid == 0 && (status.st_mode & S_ISVTX) != 0;
   if (status.st_uid != geteuid() && !shared_temporary) {
     error = "the display folder " + folder + " belongs to another user (uid " +
-            std::to_string(status.st_uid) + ")";
+            std::to_string(status.st_uid) + ")" + kOtherOwnerAdvice;
     return false;
   }
   return true;
@@ -202,7 +203,7 @@ bool check_file(int fd, const std::string& path, std::string& error) {
   }
   if (status.st_uid != geteuid()) {
     error = "the display file " + path + " belongs to another user (uid " +
-            std::to_string(status.st_uid) + "); refusing to use it";
+            std::to_string(status.st_uid) + "); refusing to use it" + kOtherOwnerAdvice;
     return false;
   }
   if (static_cast<std::uint64_t>(status.st_size) != kDisplayFileBytes) {

@@ -76,7 +76,7 @@ using namespace ega;
 TextFile open_text(const char* name) {
   const void* place = __builtin_return_address(0);
   const int fd = ::open(name, O_RDONLY | O_CLOEXEC);
-  if (fd < 0) runtime_error(error_number_for(errno), place);
+  if (fd < 0) runtime_error(open_error_number(name, errno), place);
   struct stat status {};
   if (fstat(fd, &status) != 0 || S_ISDIR(status.st_mode)) {
     const int saved = S_ISDIR(status.st_mode) ? EISDIR : errno;

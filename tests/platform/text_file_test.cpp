@@ -185,8 +185,7 @@ TEST_P(TextOpenErrors, EndTheProgramWithTheirNumber) {
 
 INSTANTIATE_TEST_SUITE_P(Reader, TextOpenErrors,
                          testing::Values(OpenCase{"Missing", "missing.txt", kErrorFileNotFound},
-                                         OpenCase{"MissingFolder", "none/file.txt",
-                                                  kErrorFileNotFound},
+                                         OpenCase{"MissingFolder", "none/file.txt", 3},
                                          OpenCase{"PathThroughAFile", "file.txt/x", 3},
                                          OpenCase{"Folder", "folder", kErrorAccessDenied}),
                          [](const auto& test) { return std::string(test.param.name); });
