@@ -118,6 +118,9 @@ void decode_scene_file(const std::string& bytes, SceneList& scenes,
     }
     // Every integer is followed by one separator byte; further blanks may stand before an
     // integer, but none after the last separator, whose CR must follow it directly.
+    if (text.find(kLineFeed) != std::string::npos) {
+      problems.push_back(line_label(line) + "a lone LF ends no line, so the next line joins it");
+    }
     std::vector<int> values;
     bool laid_out = true;
     auto is_blank = [](char c) { return static_cast<std::uint8_t>(c) <= ' '; };

@@ -1,0 +1,318 @@
+// The `shapes` command: `check` on the built data files and on small malformed fixtures, `sheet`
+// drawn from the demo folder, and the pieces under them: the scene file's layout, the sprite
+// file's column order and the story's errors.
+//
+// The fixtures in tests/fixtures/shapes: small.out holds seven tiny sprites (1 a black pixel, 2
+// and 3 the legend's ions, 5 the legend's water, 6 a white frame, 7 a closed white square), and
+// indicator.tex puts 26 black pixels, the frame and the square into every scene from 32 to 57:
+// together a pair that keeps every rule. Each malformed file breaks one rule of that pair:
+// legend-too-wide.out (sprite 2 is 61 pixels wide), leaking-outline.out (sprite 7's outline has
+// a gap), outside-box.tex (scene 14 places a water above its run's box), joined-line.tex (line 3
+// lacks the space after its last integer).
+#include <fcntl.h>
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <png.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <cstdint>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "tests/support/temp_dir.h"
+#include "tools/shapes/shape_files.h"
+#include "tools/shapes/sprite_source.h"
+#include "tools/shapes/story.h"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+using testing::HasSubstr;
+
+const std::string kShapes = std::string(EGA_BINARY_DIR) + "/shapes";
+const fs::path kFixtures = fs::path(EGA_FIXTURES) / "shapes";
+const fs::path kDemo = EGA_DEMO_DIR;
+
+struct Outcome {
+  int exit_code = -1;
+  std::string out;
+  std::string err;
+};
+
+// Runs `shapes` with `arguments` in `folder`, its output caught in files there.
+Outcome run_shapes(const std::vector<std::string>& arguments, const fs::path& folder) {
+  std::vector<std::string> strings{kShapes};
+  strings.insert(strings.end(), arguments.begin(), arguments.end());
+  std::vector<char*> argv;
+  for (std::string& s : strings) argv.push_back(s.data());
+  argv.push_back(nullptr);
+  const std::string out_path = (folder / "stdout").string();
+  const std::string err_path = (folder / "stderr").string();
+  const std::string here = fs::current_path().string();
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 1, out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                   0600);
+  posix_spawn_file_actions_addopen(&actions, 2, err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                   0600);
+  pid_t pid = 0;
+  Outcome run;
+  const int spawned = posix_spawn(&pid, kShapes.c_str(), &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  if (spawned != 0) {
+    ADD_FAILURE() << "cannot start " << kShapes << ": " << std::strerror(spawned);
+    return run;
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  run.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  run.out = read_file(out_path);
+  run.err = read_file(err_path);
+  return run;
+}
+
+class ShapesCommand : public testing::Test {
+ protected:
+  void SetUp() override { folder_ = make_temp_dir("shapes-test"); }
+  void TearDown() override {
+    std::error_code ignored;
+    fs::remove_all(folder_, ignored);
+  }
+  Outcome shapes(const std::vector<std::string>& arguments) {
+    return run_shapes(arguments, folder_);
+  }
+  fs::path folder_;
+};
+
+std::string fixture(const std::string& name) {
+  return (kFixtures / name).string();
+}
+
+TEST_F(ShapesCommand, CheckPassesOnTheBuiltDataFiles) {
+  const Outcome run =
+      shapes({"check", (kDemo / "shapes.out").string(), (kDemo / "shapes.tex").string()});
+  EXPECT_EQ(run.exit_code, 0) << run.out << run.err;
+  EXPECT_EQ(run.out, "");
+}
+
+TEST_F(ShapesCommand, CheckPassesOnASmallWellFormedPair) {
+  const Outcome run = shapes({"check", fixture("small.out"), fixture("indicator.tex")});
+  EXPECT_EQ(run.exit_code, 0) << run.out << run.err;
+  EXPECT_EQ(run.out, "");
+}
+
+struct BrokenPair {
+  const char* sprites;
+  const char* scenes;
+  const char* message;  // one whole line of the report, after the file's path
+};
+
+void PrintTo(const BrokenPair& pair, std::ostream* out) {
+  *out << pair.sprites << " with " << pair.scenes;
+}
+
+class ShapesCheckReports : public ShapesCommand, public testing::WithParamInterface<BrokenPair> {};
+
+TEST_P(ShapesCheckReports, TheBrokenRuleWithFileSceneAndEntry) {
+  const BrokenPair& pair = GetParam();
+  const Outcome run = shapes({"check", fixture(pair.sprites), fixture(pair.scenes)});
+  EXPECT_EQ(run.exit_code, 1) << run.err;
+  EXPECT_THAT(run.out, HasSubstr(kFixtures.string() + "/" + pair.message + "\n"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    MalformedFixtures, ShapesCheckReports,
+    testing::Values(
+        BrokenPair{"legend-too-wide.out", "indicator.tex",
+                   "legend-too-wide.out: sprite 2 (the chloride ion of the legend) is 61 px wide "
+                   "at x 580 and crosses the right edge"},
+        BrokenPair{"small.out", "outside-box.tex",
+                   "outside-box.tex: scene 14, entry 1: sprite 5 is 5 x 2 px at (300, 140) and "
+                   "leaves the box (0, 151)-(639, 349) of the run 14..20, so it would leave a "
+                   "trail"},
+        BrokenPair{"leaking-outline.out", "indicator.tex",
+                   "indicator.tex: scene 32, entry 28: sprite 7 has no closed white outline "
+                   "round its pixel (2, 2): the fill leaks out at its pixel (4, 2)"},
+        BrokenPair{"small.out", "joined-line.tex",
+                   "joined-line.tex: line 3: integer 3 is not followed by a space, so the line "
+                   "would join the next"}));
+
+TEST_F(ShapesCommand, UsageErrorsAndHelp) {
+  EXPECT_EQ(shapes({}).exit_code, 2);
+  EXPECT_EQ(shapes({"draw"}).exit_code, 2);
+  EXPECT_EQ(shapes({"check", fixture("small.out")}).exit_code, 2);
+  for (const char* command : {"build", "check", "sheet"}) {
+    const Outcome run = shapes({command, "--help"});
+    EXPECT_EQ(run.exit_code, 0) << command;
+    EXPECT_THAT(run.out, HasSubstr(std::string("usage: shapes ") + command));
+  }
+}
+
+TEST_F(ShapesCommand, CheckNamesAFileThatCannotBeRead) {
+  const Outcome run = shapes({"check", fixture("missing.out"), fixture("indicator.tex")});
+  EXPECT_EQ(run.exit_code, 1);
+  EXPECT_THAT(run.err, HasSubstr("missing.out: cannot be read"));
+}
+
+// Reads an 8-bit RGB picture from a PNG file; width 0 when it cannot.
+struct Png {
+  int width = 0;
+  int height = 0;
+  std::vector<std::uint8_t> rgb;
+  std::uint32_t at(int x, int y) const {
+    const std::size_t i = (static_cast<std::size_t>(y) * width + x) * 3;
+    return (std::uint32_t{rgb[i]} << 16) | (std::uint32_t{rgb[i + 1]} << 8) | rgb[i + 2];
+  }
+};
+
+Png read_png(const fs::path& path) {
+  Png png;
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_file(&image, path.c_str())) return png;
+  image.format = PNG_FORMAT_RGB;
+  std::vector<std::uint8_t> rgb(PNG_IMAGE_SIZE(image));
+  if (!png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr)) return png;
+  png.width = static_cast<int>(image.width);
+  png.height = static_cast<int>(image.height);
+  png.rgb = std::move(rgb);
+  return png;
+}
+
+TEST_F(ShapesCommand, SheetDrawsTheSixtyScenesAtHalfSizeWithTheBeaker) {
+  const fs::path sheet = folder_ / "sheet.png";
+  const Outcome run = shapes(
+      {"sheet", sheet.string(), (kDemo / "shapes.out").string(), (kDemo / "shapes.tex").string()});
+  ASSERT_EQ(run.exit_code, 0) << run.err;
+  const Png png = read_png(sheet);
+  // Six columns and ten rows of 320 x 175 tiles, 6 pixels of grey round and between them.
+  ASSERT_EQ(png.width, 6 * 320 + 7 * 6);
+  ASSERT_EQ(png.height, 10 * 175 + 11 * 6);
+  EXPECT_EQ(png.at(0, 0), 0x606060u);
+  // The beaker's left wall, x = 50 on the screen, averages with the black x = 51 beside it.
+  for (const int scene : {1, 31, 60}) {
+    const int left = 6 + (scene - 1) % 6 * (320 + 6);
+    const int top = 6 + (scene - 1) / 6 * (175 + 6);
+    EXPECT_EQ(png.at(left + 25, top + 100), 0x7F7F7Fu) << "scene " << scene;
+    EXPECT_EQ(png.at(left + 24, top + 100), 0x000000u) << "scene " << scene;
+  }
+}
+
+struct LayoutCase {
+  const char* text;
+  std::size_t entries_in_scene_1;
+  const char* problem;  // "" when the layout is right
+};
+
+void PrintTo(const LayoutCase& layout, std::ostream* out) {
+  *out << testing::PrintToString(std::string(layout.text));
+}
+
+class SceneFileLayout : public testing::TestWithParam<LayoutCase> {};
+
+TEST_P(SceneFileLayout, ReadsLineByLineAndNamesEveryJoin) {
+  const LayoutCase& layout = GetParam();
+  shapes::SceneList scenes;
+  std::vector<std::string> problems;
+  shapes::decode_scene_file(layout.text, scenes, problems);
+  EXPECT_EQ(scenes[0].size(), layout.entries_in_scene_1);
+  if (*layout.problem == '\0') {
+    EXPECT_THAT(problems, testing::IsEmpty());
+  } else {
+    ASSERT_THAT(problems, testing::SizeIs(1));
+    EXPECT_EQ(problems[0], layout.problem);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SceneFileLayout,
+    testing::Values(
+        LayoutCase{"120 200 3 150 200 2 \r\n\r\n", 2, ""}, LayoutCase{"   5 6 7 \r\n", 1, ""},
+        LayoutCase{"-5 +6 7 \r\n", 1, ""},
+        LayoutCase{"5 6 7\r\n8 9 10 \r\n", 1,
+                   "line 1: integer 3 is not followed by a space, so the line would join the next"},
+        LayoutCase{"5 6 7  \r\n", 1,
+                   "line 1: blanks stand before its CR, so the line would join the next"},
+        LayoutCase{"5,6 7 \r\n", 0, "line 1: \"5,6\" is no integer"},
+        LayoutCase{"5 6 \r\n", 0, "line 1: 2 integers, not groups of three (x, y, sprite)"},
+        LayoutCase{"5 6 7 \n8 9 10 \r\n", 2,
+                   "line 1: a lone LF ends no line, so the next line joins it"}));
+
+TEST(SpriteFile, WritesPixelsColumnByColumnAndReadsThemBack) {
+  shapes::SpriteSource sprite;
+  sprite.width = 2;
+  sprite.height = 3;
+  sprite.pixels = {1, 2,   // row 0
+                   3, 4,   // row 1
+                   5, 6};  // row 2
+  const std::string bytes = shapes::encode_sprite_file({sprite});
+  EXPECT_EQ(bytes, std::string("\x01\x02\x01\x03\x05\x02\x04\x06", 8));
+  std::vector<shapes::SpriteSource> read;
+  std::string error;
+  ASSERT_TRUE(shapes::decode_sprite_file(bytes, read, error)) << error;
+  ASSERT_EQ(read.size(), 1u);
+  EXPECT_EQ(read[0].pixels, sprite.pixels);
+  EXPECT_FALSE(shapes::decode_sprite_file(bytes.substr(0, 7), read, error));
+  EXPECT_EQ(error, "sprite 1 at byte 0: the file ends inside its 6 pixels");
+}
+
+TEST(SceneFile, EndsEverySceneLineWithItsSeparatorAndCrLf) {
+  shapes::SceneList scenes;
+  scenes[0] = {{120, 200, 3}, {-5, 0, 2}};
+  const std::string text = shapes::encode_scene_file(scenes);
+  EXPECT_EQ(text.substr(0, 25), "120 200 3 -5 0 2 \r\n\r\n\r\n\r\n");
+  shapes::SceneList read;
+  std::vector<std::string> problems;
+  shapes::decode_scene_file(text, read, problems);
+  EXPECT_THAT(problems, testing::IsEmpty());
+  EXPECT_EQ(read[0].size(), 2u);
+  EXPECT_EQ(read[0][1].x, -5);
+}
+
+struct StoryCase {
+  const char* story;
+  const char* error;  // after the story's path
+};
+
+void PrintTo(const StoryCase& story, std::ostream* out) {
+  *out << testing::PrintToString(std::string(story.story));
+}
+
+class StoryErrors : public testing::TestWithParam<StoryCase> {};
+
+TEST_P(StoryErrors, NameTheLineAndTheProblem) {
+  const fs::path folder = make_temp_dir("shapes-story");
+  const fs::path path = folder / "story.txt";
+  write_file(path, GetParam().story);
+  std::vector<shapes::SpriteSource> sprites;
+  std::string error;
+  ASSERT_TRUE(shapes::read_sprite_sources((fs::path(EGA_SOURCE_DIR) / "data/sprites").string(),
+                                          sprites, error))
+      << error;
+  shapes::SceneList scenes;
+  EXPECT_FALSE(shapes::build_scenes(path.string(), sprites, scenes, error));
+  EXPECT_EQ(error, path.string() + ": " + GetParam().error);
+  std::error_code ignored;
+  fs::remove_all(folder, ignored);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, StoryErrors,
+    testing::Values(
+        StoryCase{"actor w water\n  1 na9@45\n", "line 2: no actor na9"},
+        StoryCase{"actor w water\n  3 10,10\n  2 20,20\n",
+                  "line 3: scene 2 of w comes after its scene 3"},
+        StoryCase{"actor na sodium\n  1 10,10 s+\n", "line 2: only a water turns"},
+        StoryCase{"actor a point\n  1 b:0,0\nactor b point\n  1 a:0,0\nactor w water\n  1 a:0,0\n",
+                  "line 2: the references of a go round in a circle"},
+        StoryCase{"level 32 22\nactor w water\n  32 100,200\n",
+                  "scene 32: the level needs the line \"thermometer X,Y\" and the sprites "
+                  "thermometer and column-22"}));
+
+}  // namespace
