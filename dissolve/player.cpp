@@ -102,6 +102,7 @@ constexpr int kIndicatorEntry = 27;      // drawn first, as a plain copy
 constexpr int kIndicatorFillEntry = 28;  // drawn next; its inside is filled red
 constexpr std::uint16_t kPauseUnitMs = 5;
 
+// Clears the box on the active page; the box stays the viewport.
 void clear_box(const Box& box) {
   SetViewPort(box.x1, box.y1, box.x2, box.y2, true);
   ClearViewPort();
@@ -111,6 +112,7 @@ void set_viewport(const Box& box) {
   SetViewPort(box.x1, box.y1, box.x2, box.y2, true);
 }
 
+// Draws the three sprites of the legend with their names, at screen positions.
 void draw_legend() {
   for (const LegendRow& row : kLegend) {
     if (const void* image = sprite_image(row.sprite)) {
@@ -120,6 +122,7 @@ void draw_legend() {
   }
 }
 
+// True for the runs that clear kExtraClear on every frame.
 bool has_extra_clear(std::int16_t first, std::int16_t last) {
   for (const SceneRun& run : kRunsWithExtraClear) {
     if (run.first == first && run.last == last) return true;

@@ -45,6 +45,7 @@ void load_data() {
   SetActivePage(0);
 }
 
+// Writes the conclusion line in white on red on the active page.
 void write_conclusion_line() {
   write_glyphs(106, 105, kConclusionLine, 1, 1, kRed, kWhite);
 }
@@ -74,7 +75,7 @@ void run_demonstration() {
   // The first frame is drawn on page 1 while the title on page 0 is shown.
   visual_page = 0;
   active_page = 1;
-  //          first last delay  animation box          stage
+  // Each run: first and last scene, delay unit (x 5 ms), animation box x1, y1, x2, y2, stage.
   play_frames(1, 31, 10, 0, 60, 560, 349, 1);
   wait_for_enter();
   play_frames(1, 6, 100, 0, 135, 639, 349, 2);
