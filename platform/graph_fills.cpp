@@ -49,9 +49,14 @@ bool clipped_box(int x1, int y1, int x2, int y2, const Rect& clip, Rect& box) {
 // ----------------------------------------------------------------------------------------------
 constexpr std::size_t kFloodStackEntries = 16384;
 
+// A pixel to fill from, and the span of the neighbouring row it was found from (filled
+// already, so that row need not be looked at again there).
 struct Seed {
   std::int16_t x;
   std::int16_t y;
+  std::int16_t parent_left;
+  std::int16_t parent_right;
+  std::int8_t parent_offset;  // the parent row is y + parent_offset; 0 for the first seed
 };
 
 struct FloodWorkspace {
@@ -85,10 +90,26 @@ struct Flood {
   }
 };
 
+// Pushes a seed at the start of every run of open pixels of row y from x1 to x2, found from the
+// span left..right of row y + offset; false when the stack is full.
+bool push_runs(Flood& f, Seed* stack, std::size_t& depth, int y, int x1, int x2, int left,
+               int right, int offset) {
+  const std::size_t row = std::size_t(y) * kScreenWidth;
+  for (int x = x1; x <= x2;) {
+    while (x <= x2 && !f.open(row, x)) ++x;
+    if (x > x2) break;
+    if (depth == kFloodStackEntries) return false;
+    stack[depth++] = Seed{std::int16_t(x), std::int16_t(y), std::int16_t(left), std::int16_t(right),
+                          std::int8_t(offset)};
+    while (x <= x2 && f.open(row, x)) ++x;
+  }
+  return true;
+}
+
 // Fills from the seed; false when the stack ran out (the fill stops there).
 bool flood(Flood& f, Seed* stack, int seed_x, int seed_y) {
   std::size_t depth = 0;
-  stack[depth++] = Seed{static_cast<std::int16_t>(seed_x), static_cast<std::int16_t>(seed_y)};
+  stack[depth++] = Seed{std::int16_t(seed_x), std::int16_t(seed_y), 0, 0, 0};
   while (depth > 0) {
     const Seed seed = stack[--depth];
     const int y = seed.y;
@@ -102,18 +123,19 @@ bool flood(Flood& f, Seed* stack, int seed_x, int seed_y) {
     std::memset(f.done + row + std::size_t(left), 1, std::size_t(right - left + 1));
     f.top_used = std::min(f.top_used, y);
     f.bottom_used = std::max(f.bottom_used, y);
-    for (const int next_y : {y - 1, y + 1}) {
+    for (const int offset : {-1, 1}) {
+      const int next_y = y + offset;
       if (next_y < f.clip.top || next_y > f.clip.bottom) continue;
-      const std::size_t next_row = std::size_t(next_y) * kScreenWidth;
-      bool in_run = false;
-      for (int x = left; x <= right; ++x) {
-        const bool open = f.open(next_row, x);
-        if (open && !in_run) {
-          if (depth == kFloodStackEntries) return false;
-          stack[depth++] = Seed{static_cast<std::int16_t>(x), static_cast<std::int16_t>(next_y)};
-        }
-        in_run = open;
+      bool pushed = true;
+      if (offset == seed.parent_offset) {
+        // The parent row: only where this span reaches past the parent's span.
+        pushed =
+            push_runs(f, stack, depth, next_y, left, seed.parent_left - 1, left, right, -offset) &&
+            push_runs(f, stack, depth, next_y, seed.parent_right + 1, right, left, right, -offset);
+      } else {
+        pushed = push_runs(f, stack, depth, next_y, left, right, left, right, -offset);
       }
+      if (!pushed) return false;
     }
   }
   return true;

@@ -133,6 +133,18 @@ TEST_F(GraphFills, FloodFillStaysInsideAClosedLineOutline) {
   EXPECT_EQ(count_colour(0, 0, 639, 349, kWhite), 200);
 }
 
+TEST_F(GraphFills, FloodFillFollowsTheRegionRoundBends) {
+  // A box split from the top by a wall: down the left arm, along the bottom, up the right.
+  Rectangle(10, 10, 50, 50);
+  Line(30, 10, 30, 40);
+  Line(40, 20, 40, 50);  // and a wall from the bottom into the right arm
+  SetFillStyle(kSolidFill, kRed);
+  FloodFill(20, 20, kWhite);
+  EXPECT_EQ(GraphResult(), grOk);
+  EXPECT_EQ(count_colour(0, 0, 639, 349, kRed), 39 * 39 - 30 - 30);
+  EXPECT_EQ(pixel(45, 49), kRed);  // behind the second wall, reached over its top
+}
+
 TEST_F(GraphFills, FloodFillWithAPatternFillsEveryPixelOnce) {
   Rectangle(10, 10, 40, 30);
   SetFillStyle(9, kGreen);  // interleaved: half the pixels stay 0
