@@ -8,7 +8,8 @@
 // together a pair that keeps every rule. Each malformed file breaks one rule of that pair:
 // legend-too-wide.out (sprite 2 is 61 pixels wide), leaking-outline.out (sprite 7's outline has
 // a gap), outside-box.tex (scene 14 places a water above its run's box), joined-line.tex (line 3
-// lacks the space after its last integer).
+// lacks the space after its last integer), lost-ion.tex (scene 8 keeps only one of the two ions
+// of scene 7).
 #include <fcntl.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -139,6 +140,9 @@ INSTANTIATE_TEST_SUITE_P(
         BrokenPair{"leaking-outline.out", "indicator.tex",
                    "indicator.tex: scene 32, entry 28: sprite 7 has no closed white outline "
                    "round its pixel (2, 2): the fill leaks out at its pixel (4, 2)"},
+        BrokenPair{"small.out", "lost-ion.tex",
+                   "lost-ion.tex: scene 8: 1 ions where scene 7 has 2: ions are never created or "
+                   "lost"},
         BrokenPair{"small.out", "joined-line.tex",
                    "joined-line.tex: line 3: integer 3 is not followed by a space, so the line "
                    "would join the next"}));

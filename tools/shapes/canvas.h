@@ -6,12 +6,13 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/display.h"
 #include "tools/shapes/sprite_source.h"
 
 namespace shapes {
 
-inline constexpr int kScreenWidth = 640;   // pixels
-inline constexpr int kScreenHeight = 350;  // pixels
+using ega::kScreenHeight;
+using ega::kScreenWidth;
 
 struct Canvas {
   std::vector<std::uint8_t> pixels =

@@ -23,8 +23,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int kFirstIndicatorScene = 32;
-constexpr int kLastPlayedScene = 57;
 constexpr int kSheetColumns = 6;
 constexpr int kSheetRows = kScenes / kSheetColumns;
 constexpr int kTileWidth = ega::kScreenWidth / 2;  // each scene at half size, pixels averaged

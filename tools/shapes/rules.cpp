@@ -4,17 +4,15 @@
 #include <map>
 #include <set>
 
+#include "dissolve/sprites.h"
 #include "tools/shapes/canvas.h"
 
 namespace shapes {
 namespace {
 
-constexpr int kSpriteSlots = 21;
 constexpr int kChlorideSprite = 2;
 constexpr int kSodiumSprite = 3;
 constexpr int kWaterSprite = 5;
-constexpr int kFirstIndicatorScene = 32;  // runs from here on draw the energy indicator
-constexpr int kLastPlayedScene = 57;
 constexpr std::uint8_t kWhite = 15;
 constexpr std::uint8_t kRed = 4;
 constexpr int kFillOffset = 2;  // the fill starts at pixel (2, 2) of entry 28's sprite
@@ -144,6 +142,27 @@ struct Checker {
                std::to_string(chlorides) + " chloride ions (sprite 2) but " +
                    std::to_string(sodiums) + " sodium ions (sprite 3): the crystal and " +
                    "the solution hold both in equal numbers");
+      }
+    }
+  }
+
+  // Within a run, once ions are on view their number stays: none is created or lost.
+  void check_ion_count() {
+    auto ions = [&](int s) {
+      int count = 0;
+      for (const Placement& entry : scenes[static_cast<std::size_t>(s - 1)]) {
+        count += entry.sprite == kChlorideSprite || entry.sprite == kSodiumSprite;
+      }
+      return count;
+    };
+    std::set<int> reported;
+    for (const Run& run : kRuns) {
+      for (int s = run.first + 1; s <= run.last; ++s) {
+        if (ions(s - 1) > 0 && ions(s) != ions(s - 1) && reported.insert(s).second) {
+          report(s, 0,
+                 std::to_string(ions(s)) + " ions where scene " + std::to_string(s - 1) + " has " +
+                     std::to_string(ions(s - 1)) + ": ions are never created or lost");
+        }
       }
     }
   }
@@ -311,6 +330,7 @@ void check_rules(const FileNames& names, const std::vector<SpriteSource>& sprite
   Checker checker{names, sprites, scenes, problems};
   checker.check_sprite_file();
   checker.check_entries();
+  checker.check_ion_count();
   checker.check_boxes();
   for (int s = 1; s <= kScenes; ++s) {
     checker.check_overlaps(s);

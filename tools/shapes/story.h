@@ -8,13 +8,17 @@
 #include <string>
 #include <vector>
 
+#include "dissolve/scenes.h"
 #include "tools/shapes/sprite_source.h"
 
 namespace shapes {
 
-inline constexpr int kScenes = 60;           // scenes of the scene table
-inline constexpr int kEntriesPerScene = 35;  // placements a scene holds
-inline constexpr int kIndicatorEntry = 27;   // entries 27 and 28 are the energy indicator
+inline constexpr int kScenes = kSceneCount;             // scenes of the scene table
+inline constexpr int kEntriesPerScene = kSceneEntries;  // placements a scene holds
+inline constexpr int kIndicatorEntry = 27;  // entries 27 and 28 are the energy indicator
+// The runs from scene 32 on draw the indicator; the script plays no scene after 57.
+inline constexpr int kFirstIndicatorScene = 32;
+inline constexpr int kLastPlayedScene = 57;
 
 // One placement: sprite `sprite` with its top-left corner at screen pixel (x, y).
 struct Placement {
