@@ -155,6 +155,8 @@ void InitGraph(std::int16_t& driver, std::int16_t& mode, std::string_view driver
   SetGraphMode(wanted);
 }
 
+// Enters `mode` of the driver: both pages cleared, page 0 drawn and shown, the standard palette
+// and the library's defaults. -10 for a mode the driver does not offer, -1 before InitGraph.
 void SetGraphMode(std::int16_t mode) {
   GraphState& s = state();
   if (!s.driver_loaded) {
@@ -190,12 +192,14 @@ void CloseGraph() {
   finish();
 }
 
+// The code of the last failure since the previous call, then 0.
 std::int16_t GraphResult() {
   const std::int16_t result = state().result;
   state().result = grOk;
   return result;
 }
 
+// The message for a GraphResult code; file names are given without their folder.
 std::string GraphErrorMsg(std::int16_t code) {
   const std::string driver = ega::kDriverFileName;
   switch (code) {
@@ -240,6 +244,8 @@ std::uint16_t GetMaxColor() {
   return ega::kColourCount - 1;
 }
 
+// Later drawing is relative to (x1, y1) and, with `clip`, clipped to the rectangle; the current
+// position goes to its corner. -11, and no change, for a corner off the screen or reversed.
 void SetViewPort(std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_t y2, bool clip) {
   GraphState& s = state();
   if (x1 < 0 || y1 < 0 || x2 > ega::kMaxX || y2 > ega::kMaxY || x1 > x2 || y1 > y2) {
@@ -252,10 +258,12 @@ void SetViewPort(std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_t
   s.position_y = 0;
 }
 
+// Colours are taken modulo 16, as the four planes of the adapter hold them.
 void SetColor(std::uint16_t colour) {
   state().colour = colour & kColourMask;
 }
 
+// Patterns 0 to 11 (graph_fills.cpp); 12 or more is -11 and changes nothing.
 void SetFillStyle(std::uint16_t pattern, std::uint16_t colour) {
   GraphState& s = state();
   if (pattern >= kPatternCount) {
