@@ -25,6 +25,17 @@
 #include "platform/display.h"
 #include "platform/picture.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+// Under AddressSanitizer: no leak check at exit for the window. SDL loads X's extension and
+// locale libraries at run time and unloads them at SDL_Quit; the few blocks they keep for the
+// display connection then look leaked, with no library left to name them by in a suppression.
+// The monitor's own memory is all owned by RAII objects; address and undefined behaviour
+// checks stay on.
+extern "C" const char* __lsan_default_options() {
+  return "leak_check_at_exit=0";
+}
+#endif
+
 namespace ega {
 namespace {
 

@@ -21,6 +21,11 @@ struct SeriesCase {
   bool plays_dissolve;
 };
 
+// Names the case in test listings instead of dumping its bytes.
+void PrintTo(const SeriesCase& row, std::ostream* out) {
+  *out << row.name;
+}
+
 std::vector<std::string> play_then_end() {
   std::vector<std::string> keys = {"1"};
   keys.insert(keys.end(), kDissolvePrompts, "Return");

@@ -14,6 +14,11 @@ struct PlacementCase {
   ega::Placement expected;
 };
 
+// Names the case in test listings instead of dumping its bytes.
+void PrintTo(const PlacementCase& row, std::ostream* out) {
+  *out << row.name;
+}
+
 class PlacePictureTest : public testing::TestWithParam<PlacementCase> {};
 
 TEST_P(PlacePictureTest, KeepsTheShapeAndCentres) {

@@ -76,6 +76,11 @@ struct PictureCase {
   int height;
 };
 
+// Names the case in test listings instead of dumping its bytes.
+void PrintTo(const PictureCase& row, std::ostream* out) {
+  *out << row.name;
+}
+
 class MonitorPictureTest : public MonitorWindowTest,
                            public testing::WithParamInterface<PictureCase> {};
 
@@ -266,6 +271,16 @@ TEST_F(MonitorWindowTest, TheProgramGoesOnWhenTheMonitorIsKilled) {
   ASSERT_TRUE(dissolve.write_input(std::string(12, '\r')));
   dissolve.close_input();
   EXPECT_EQ(dissolve.wait(kSeriesLimit), 0);
+}
+
+TEST_F(MonitorWindowTest, ClosesWithZeroAndLetsGoOfTheDisplay) {
+  unsigned long window = 0;
+  ChildProcess monitor = start_monitor({}, window);
+  // SDL turns SIGTERM into the same quit event as the window's close button.
+  monitor.signal(SIGTERM);
+  EXPECT_EQ(monitor.wait(kStartLimit), 0);
+  const ega::Display display = open_display();
+  EXPECT_EQ(std::atomic_ref<std::int32_t>(display.header().monitor_pid).load(), 0);
 }
 
 TEST(MonitorWithoutDisplayServer, SaysSoAndEndsWithOne) {

@@ -3,6 +3,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <cstdint>
@@ -56,6 +57,11 @@ std::string missing_x_tool() {
     if (!installed(tool)) return tool;
   }
   return {};
+}
+
+VirtualScreen::~VirtualScreen() {
+  server_.signal(SIGTERM);
+  server_.wait(kToolLimit);
 }
 
 bool VirtualScreen::start(std::string& error) {

@@ -17,6 +17,12 @@ std::string missing_x_tool();
 
 class VirtualScreen {
  public:
+  VirtualScreen() = default;
+  VirtualScreen(const VirtualScreen&) = delete;
+  VirtualScreen& operator=(const VirtualScreen&) = delete;
+  // Ends the server politely, so that it removes its lock and socket.
+  ~VirtualScreen();
+
   // Starts Xvfb with one 1024 x 768 screen on a display number that Xvfb finds free itself.
   // False with `error` set when it does not come up.
   bool start(std::string& error);
