@@ -30,6 +30,7 @@ written relative to their ion ("na1@45"), so they travel with it.
 import argparse
 import math
 import random
+import sys
 
 PIXEL_ASPECT = (3 / 350) / (4 / 640)  # a pixel of the 640 x 350 screen at 4:3 is this much taller
 SODIUM_SHELL = 14  # pixels across from an ion's centre to a shell water's oxygen
@@ -442,7 +443,9 @@ HEADER = """\
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    parser.add_argument('--output', default='data/scenes/story.txt')
+    parser.add_argument('--output', default='data/scenes/story.txt', help='the story to write')
+    parser.add_argument('--check', metavar='STORY',
+                        help='write nothing; exit 1 unless STORY is what would be written')
     args = parser.parse_args()
     rng = random.Random(7)
     out = [HEADER]
@@ -477,8 +480,14 @@ def main():
         write_ion(out, ion.name, ion.kind, [(s, pixel(ion.pos[s])) for s in range(32, 58)])
     for water in waters:
         write_water(out, water, 32, 57, turns)
+    text = '\n'.join(out) + '\n'
+    if args.check:
+        with open(args.check, encoding='ascii') as f:
+            if f.read() != text:
+                sys.exit(f'{args.check}: not what tools/shapes/choreography.py writes; run it again')
+        return
     with open(args.output, 'w', encoding='ascii') as f:
-        f.write('\n'.join(out) + '\n')
+        f.write(text)
 
 
 if __name__ == '__main__':
