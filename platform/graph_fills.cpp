@@ -266,11 +266,17 @@ void FillPoly(std::span<const PointType> points) {
     edges.push_back(Edge{x0, y0, x1, y1});
   }
   fill_polygon(edges, clip);
-  const std::size_t sides = count == 2 ? 1 : count;  // two corners: one line, not drawn back
-  for (std::size_t i = 0; i < sides; ++i) {
-    const auto [x0, y0] = corners[i];
-    const auto [x1, y1] = corners[(i + 1) % count];
-    draw_line(x0, y0, x1, y1, clip);
+  if (count == 0) {
+    // nothing to draw
+  } else if (count <= 2) {  // a point or one line, not drawn back
+    draw_line(corners[0].first, corners[0].second, corners.back().first, corners.back().second,
+              clip);
+  } else {
+    for (std::size_t i = 0; i < count; ++i) {  // each side without its end: corners once
+      const auto [x0, y0] = corners[i];
+      const auto [x1, y1] = corners[(i + 1) % count];
+      draw_line(x0, y0, x1, y1, clip, false);
+    }
   }
   finish();
 }

@@ -38,10 +38,13 @@ void draw_run(std::uint8_t* page, int y, int x1, int x2, std::uint8_t colour, in
 // rounded half up, i * minor / major + 1/2, so the step at which the clip rectangle is entered
 // can be computed directly: only the steps inside the rectangle's span of the major axis are
 // ever visited, whatever the length of the line.
-void draw_line(int x1, int y1, int x2, int y2, const Rect& clip) {
+void draw_line(int x1, int y1, int x2, int y2, const Rect& clip, bool draw_end) {
   std::uint8_t* page = active_page();
   const std::uint8_t colour = state().colour;
   const int mode = state().write_mode;
+  const int end_x = x2;  // before the ends may swap
+  const int end_y = y2;
+  const auto left_out = [&](int x, int y) { return !draw_end && x == end_x && y == end_y; };
   const bool x_major = std::abs(x2 - x1) >= std::abs(y2 - y1);
   if (x_major ? x1 > x2 : y1 > y2) {
     std::swap(x1, x2);
@@ -49,8 +52,10 @@ void draw_line(int x1, int y1, int x2, int y2, const Rect& clip) {
   }
   if (y1 == y2) {
     if (y1 < clip.top || y1 > clip.bottom) return;
-    const int left = std::max(x1, clip.left);
-    const int right = std::min(x2, clip.right);
+    const int first = left_out(x1, y1) ? x1 + 1 : x1;
+    const int last = left_out(x2, y2) && x2 != x1 ? x2 - 1 : x2;
+    const int left = std::max(first, clip.left);
+    const int right = std::min(last, clip.right);
     if (left <= right) draw_run(page, y1, left, right, colour, mode);
     return;
   }
@@ -72,7 +77,7 @@ void draw_line(int x1, int y1, int x2, int y2, const Rect& clip) {
     const int b = b1 + b_step * static_cast<int>(offset);
     const int x = x_major ? a : b;
     const int y = x_major ? b : a;
-    if (inside(clip, x, y)) plot(page, x, y, colour, mode);
+    if (inside(clip, x, y) && !left_out(x, y)) plot(page, x, y, colour, mode);
     remainder += 2 * minor;
     if (remainder >= 2 * major) {
       remainder -= 2 * major;

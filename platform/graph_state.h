@@ -86,9 +86,10 @@ inline bool copies(int operation) {
   return operation < kXorPut || operation > kNotPut;
 }
 
-// A line between two screen points, in the current colour and write mode, clipped to `clip`.
-// NOTE: screen coordinates (the viewport's corner already added).
-void draw_line(int x1, int y1, int x2, int y2, const Rect& clip);
+// A line between two screen points, in the current colour and write mode, clipped to `clip`;
+// without its end (x2, y2) when `draw_end` is false, so that the sides of a closed outline
+// draw each corner once. NOTE: screen coordinates (the viewport's corner already added).
+void draw_line(int x1, int y1, int x2, int y2, const Rect& clip, bool draw_end = true);
 
 // Paints screen row y from x1 to x2 (inside the page, x1 <= x2) in the fill pattern and colour.
 void fill_span(std::uint8_t* page, int y, int x1, int x2);

@@ -114,6 +114,21 @@ TEST_F(GraphFills, FillPolyIsClippedToTheViewportWithExtremeCoordinates) {
   EXPECT_EQ(count_lit(0), 50);
 }
 
+TEST_F(GraphFills, XorFillPolyOutlineDrawsEachCornerOnce) {
+  SetWriteMode(kXorMode);
+  SetFillStyle(kEmptyFill, kWhite);
+  constexpr PointType kTriangle[] = {{10, 10}, {30, 10}, {10, 25}, {10, 10}};
+  FillPoly(kTriangle);
+  EXPECT_EQ(pixel(10, 10), kWhite);
+  EXPECT_EQ(pixel(30, 10), kWhite);
+  EXPECT_EQ(pixel(10, 25), kWhite);
+  SetViewPort(0, 0, 5, 5, true);
+  constexpr PointType kNothing[] = {{0, 0}};
+  FillPoly(std::span<const PointType>(kNothing, 0));
+  FillPoly(kNothing);  // one point
+  EXPECT_EQ(pixel(0, 0), kWhite);
+}
+
 TEST_F(GraphFills, FloodFillStaysInsideAClosedLineOutline) {
   // A diamond of four diagonal lines: its outline is only 8-connected.
   Line(100, 50, 150, 100);
