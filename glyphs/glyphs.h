@@ -48,8 +48,10 @@ struct GlyphSet {
   static constexpr std::size_t size() { return N; }
 };
 
-// Turns one picture row into its row word. NOTE: the row must be 16 characters.
-consteval std::uint16_t glyph_row_word(std::string_view row) {
+// Turns one picture row into its row word. NOTE: the row must be 16 characters. constexpr, not
+// consteval: it is only called from the consteval make_glyph_set, which clang 14 rejects when
+// one consteval function passes its reference parameter on to another.
+constexpr std::uint16_t glyph_row_word(std::string_view row) {
   if (row.size() != kGlyphSize) throw "a glyph row must be 16 characters";
   std::uint16_t word = 0;
   for (int c = 0; c < kGlyphSize; ++c) {

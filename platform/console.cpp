@@ -38,6 +38,7 @@ Display attached_display;
 Settings current_settings;
 bool started = false;
 bool break_check_on = true;
+bool end_by_exception = false;
 
 // Ctrl-C presses counted by the signal handler, taken in by pending_breaks.
 std::atomic<unsigned> interrupts{0};
@@ -331,7 +332,12 @@ void end_program(int code) {
   std::fflush(stdout);
   std::fflush(stderr);
   restore_terminal();
+  if (end_by_exception) throw ProgramEnded{code};
   std::exit(code);
+}
+
+void set_end_by_exception(bool on) {
+  end_by_exception = on;
 }
 
 void runtime_error(int number, const void* place) {

@@ -26,10 +26,10 @@ inline constexpr int kErrorInvalidNumber = 106;
 inline constexpr int kErrorHeapOverflow = 203;
 
 // Exit codes of the console layer itself.
-inline constexpr int kExitBreak = 255;   // Ctrl-Break while the break check is on
-inline constexpr int kExitNoInput = 4;   // a key read when no key can ever arrive
-inline constexpr int kExitNoDisplay = 3; // the display file cannot be used
-inline constexpr int kExitBadSetting = 6; // an EGA_ setting that cannot be understood
+inline constexpr int kExitBreak = 255;     // Ctrl-Break while the break check is on
+inline constexpr int kExitNoInput = 4;     // a key read when no key can ever arrive
+inline constexpr int kExitNoDisplay = 3;   // the display file cannot be used
+inline constexpr int kExitBadSetting = 6;  // an EGA_ setting that cannot be understood
 
 // Key characters.
 inline constexpr std::uint8_t kKeyEnter = 13;
@@ -130,3 +130,21 @@ std::uint8_t read_byte(ByteFile& file);
 // Position at or past the size.
 bool at_end(ByteFile& file);
 void close_bytes(ByteFile& file);
+
+// ---------------------------------------------------------------------------------------------
+// For test and fuzz harnesses only; no program calls these.
+// ---------------------------------------------------------------------------------------------
+// What end_program throws, instead of ending the process, while ending by exception is on.
+struct ProgramEnded {
+  int code;  // the exit code the program would have ended with
+};
+
+// Off by default. While on, end_program (and so runtime_error and every failure that ends the
+// program) writes what it always writes, then throws ProgramEnded instead of exiting, so that a
+// harness can go on with its next input. NOTE: a file the interrupted call had open stays open.
+void set_end_by_exception(bool on);
+
+// Frees every heap block handed out so far and gives the whole EGA_MEMORY budget back.
+// NOTE: only where nothing points into the heap any more (sprite blocks, the flood fill's
+// workspace once a FloodFill has run).
+void release_heap();

@@ -52,3 +52,8 @@ std::size_t memory_available() {
   if (!limits.memory_limited) return free_system_memory();
   return bytes_handed_out >= limits.memory_limit ? 0 : limits.memory_limit - bytes_handed_out;
 }
+
+void release_heap() {
+  blocks.clear();
+  bytes_handed_out = 0;
+}

@@ -1,0 +1,96 @@
+// The shared set-up of the fuzz targets. Streams the platform opens are tracked through the
+// linker's wrapping of fdopen and fclose (see tests/fuzz/CMakeLists.txt), so that a loader cut
+// short by ProgramEnded leaks neither memory nor descriptors over millions of inputs.
+#include "tests/fuzz/fuzz_support.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <set>
+
+#include "platform/console.h"
+#include "platform/driver_file.h"
+#include "platform/graph.h"
+#include "tests/support/temp_dir.h"
+
+extern "C" std::FILE* __real_fdopen(int fd, const char* mode);
+extern "C" int __real_fclose(std::FILE* stream);
+
+namespace {
+
+std::string folder;
+std::set<std::FILE*> open_streams;
+std::set<int> descriptors_at_start;
+
+std::set<int> open_descriptors() {
+  std::set<int> found;
+  std::error_code ignored;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd", ignored)) {
+    found.insert(std::atoi(entry.path().filename().c_str()));
+  }
+  return found;
+}
+
+void remove_folder() {
+  std::error_code ignored;
+  std::filesystem::remove_all(folder, ignored);
+}
+
+}  // namespace
+
+extern "C" std::FILE* __wrap_fdopen(int fd, const char* mode) {
+  std::FILE* stream = __real_fdopen(fd, mode);
+  if (stream != nullptr) open_streams.insert(stream);
+  return stream;
+}
+
+extern "C" int __wrap_fclose(std::FILE* stream) {
+  open_streams.erase(stream);
+  return __real_fclose(stream);
+}
+
+void make_fuzz_folder() {
+  folder = make_temp_dir("ega-fuzz").string();
+  std::atexit(remove_folder);
+  std::filesystem::current_path(folder);
+}
+
+void start_fuzz_platform(bool graphics) {
+  make_fuzz_folder();
+  setenv("EGA_DISPLAY", (folder + "/display").c_str(), 1);
+  setenv("EGA_SPEED", "0", 1);
+  unsetenv("EGA_MEMORY");
+  const int nowhere = ::open("/dev/null", O_WRONLY);
+  dup2(nowhere, STDOUT_FILENO);
+  close(nowhere);
+  start_platform();
+  set_end_by_exception(true);
+  if (graphics) {
+    const std::vector<std::uint8_t> driver = ega::build_driver_file(ega::standard_driver());
+    put_file(ega::kDriverFileName, driver.data(), driver.size());
+    std::int16_t driver_number = 0;
+    std::int16_t mode = 0;
+    InitGraph(driver_number, mode, "");
+    SetGraphMode(1);
+    if (GraphResult() != grOk) std::abort();
+  }
+  descriptors_at_start = open_descriptors();
+}
+
+const std::string& fuzz_folder() {
+  return folder;
+}
+
+void put_file(const char* name, std::string_view bytes) {
+  write_file(std::filesystem::path(folder) / name, bytes);
+}
+
+void close_files_left_open() {
+  while (!open_streams.empty()) __wrap_fclose(*open_streams.begin());
+  for (int fd : open_descriptors()) {
+    if (!descriptors_at_start.contains(fd)) close(fd);
+  }
+}

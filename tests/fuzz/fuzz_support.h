@@ -1,0 +1,32 @@
+// What the fuzz targets share: a platform of their own on a private display in a private
+// working folder, ended by exception instead of exit, and the clean-up after an input that
+// ended the program half-way through a loader.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+// Once per process: makes a private folder and works in it (for the targets that need no
+// platform).
+void make_fuzz_folder();
+
+// Once per process: makes the private folder and works in it, gives the process its own display
+// file there, skips every pause, sends standard output (runtime error reports, write line) to
+// nowhere, starts the platform and makes the end of the program throw ProgramEnded. With
+// `graphics`, also writes a valid "EGAVGA.BGI" there and opens the 640 x 350 mode.
+void start_fuzz_platform(bool graphics);
+
+// The private working folder made by start_fuzz_platform.
+const std::string& fuzz_folder();
+
+// Writes `bytes` into the file `name` of the working folder, replacing it.
+void put_file(const char* name, std::string_view bytes);
+inline void put_file(const char* name, const std::uint8_t* data, std::size_t size) {
+  put_file(name, std::string_view(reinterpret_cast<const char*>(data), size));
+}
+
+// Closes every file the platform opened since start_fuzz_platform and did not close: what a
+// loader ended by ProgramEnded leaves behind.
+void close_files_left_open();

@@ -1,0 +1,165 @@
+// Fuzz target: random sequences of graphics calls with arbitrary 16-bit arguments: viewports,
+// colours, styles, pixels, lines, rectangles, bars, polygons, flood fills, arcs, images
+// captured and put back at the edges, pages and text in both fonts. Drawing clips; nothing
+// may fail, and every call stays inside the display's pages.
+#include <fuzzer/FuzzedDataProvider.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/graph.h"
+#include "tests/fuzz/fuzz_support.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+constexpr int kMaxCalls = 64;
+constexpr int kMaxPolygonPoints = 32;
+
+std::int16_t coordinate(FuzzedDataProvider& p) {
+  return p.ConsumeIntegral<std::int16_t>();
+}
+std::uint16_t value(FuzzedDataProvider& p) {
+  return p.ConsumeIntegral<std::uint16_t>();
+}
+
+// An image block of one captured rectangle, kept between calls as a program keeps a sprite.
+std::vector<std::uint8_t> image;
+
+void capture(FuzzedDataProvider& p) {
+  const std::int16_t x1 = coordinate(p), y1 = coordinate(p);
+  const std::int16_t x2 = coordinate(p), y2 = coordinate(p);
+  const std::uint16_t size = ImageSize(x1, y1, x2, y2);
+  if (GraphResult() != grOk || size == 0) return;
+  image.assign(size, 0);
+  GetImage(x1, y1, x2, y2, image.data());
+}
+
+void polygon(FuzzedDataProvider& p) {
+  std::vector<PointType> points(p.ConsumeIntegralInRange(0, kMaxPolygonPoints));
+  for (PointType& point : points) {
+    point.x = coordinate(p);
+    point.y = coordinate(p);
+  }
+  FillPoly(points);
+}
+
+void one_call(FuzzedDataProvider& p) {
+  switch (p.ConsumeIntegralInRange(0, 20)) {
+    case 0: {
+      const std::int16_t x1 = coordinate(p), y1 = coordinate(p);
+      const std::int16_t x2 = coordinate(p), y2 = coordinate(p);
+      SetViewPort(x1, y1, x2, y2, p.ConsumeBool());
+      break;
+    }
+    case 1:
+      ClearViewPort();
+      break;
+    case 2:
+      SetColor(value(p));
+      break;
+    case 3:
+      SetBkColor(value(p));
+      break;
+    case 4: {
+      const std::uint16_t pattern = value(p);
+      SetFillStyle(pattern, value(p));
+      break;
+    }
+    case 5:
+      SetWriteMode(coordinate(p));
+      break;
+    case 6: {
+      const std::int16_t x = coordinate(p), y = coordinate(p);
+      PutPixel(x, y, value(p));
+      break;
+    }
+    case 7: {
+      const std::int16_t x = coordinate(p);
+      GetPixel(x, coordinate(p));
+      break;
+    }
+    case 8: {
+      const std::int16_t x1 = coordinate(p), y1 = coordinate(p);
+      const std::int16_t x2 = coordinate(p), y2 = coordinate(p);
+      Line(x1, y1, x2, y2);
+      break;
+    }
+    case 9: {
+      const std::int16_t x1 = coordinate(p), y1 = coordinate(p);
+      const std::int16_t x2 = coordinate(p), y2 = coordinate(p);
+      Rectangle(x1, y1, x2, y2);
+      break;
+    }
+    case 10: {
+      const std::int16_t x1 = coordinate(p), y1 = coordinate(p);
+      const std::int16_t x2 = coordinate(p), y2 = coordinate(p);
+      Bar(x1, y1, x2, y2);
+      break;
+    }
+    case 11:
+      polygon(p);
+      break;
+    case 12: {
+      const std::int16_t x = coordinate(p), y = coordinate(p);
+      FloodFill(x, y, value(p));
+      break;
+    }
+    case 13: {
+      const std::int16_t x = coordinate(p), y = coordinate(p);
+      const std::uint16_t start = value(p), end = value(p);
+      Arc(x, y, start, end, value(p));
+      break;
+    }
+    case 14: {
+      const std::uint16_t xasp = value(p);
+      SetAspectRatio(xasp, value(p));
+      break;
+    }
+    case 15:
+      capture(p);
+      break;
+    case 16: {
+      const std::int16_t x = coordinate(p), y = coordinate(p);
+      if (!image.empty()) PutImage(x, y, image.data(), value(p));
+      break;
+    }
+    case 17:
+      SetActivePage(value(p));
+      break;
+    case 18:
+      SetVisualPage(value(p));
+      break;
+    case 19: {
+      const std::uint16_t font = value(p), direction = value(p);
+      SetTextStyle(font, direction, value(p));
+      break;
+    }
+    case 20: {
+      const std::int16_t x = coordinate(p), y = coordinate(p);
+      const std::string text = p.ConsumeRandomLengthString(64);
+      OutTextXY(x, y, text);
+      TextWidth(text);
+      TextHeight(text);
+      break;
+    }
+  }
+  GraphResult();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  start_fuzz_platform(true);
+  put_file("TRIP.CHR", read_file(EGA_FUZZ_FONT));
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  FuzzedDataProvider provider(data, size);
+  SetGraphMode(1);
+  image.clear();
+  for (int call = 0; call < kMaxCalls && provider.remaining_bytes() > 0; ++call) one_call(provider);
+  return 0;
+}
