@@ -12,10 +12,12 @@
 namespace ega::graph {
 namespace {
 
+// True when screen pixel (x, y) lies in the rectangle.
 bool inside(const Rect& r, int x, int y) {
   return x >= r.left && x <= r.right && y >= r.top && y <= r.bottom;
 }
 
+// One line pixel, combined with the screen by the write mode.
 void plot(std::uint8_t* page, int x, int y, std::uint8_t colour, int mode) {
   std::uint8_t& pixel = page[y * kScreenWidth + x];
   pixel = combine(pixel, colour, mode);
@@ -34,10 +36,10 @@ void draw_run(std::uint8_t* page, int y, int x1, int x2, std::uint8_t colour, in
 }  // namespace
 
 // Bresenham's line, made independent of the order of its ends by always stepping from the end
-// with the smaller major coordinate. The minor coordinate at step i is the major-to-minor ratio
-// rounded half up, i * minor / major + 1/2, so the step at which the clip rectangle is entered
-// can be computed directly: only the steps inside the rectangle's span of the major axis are
-// ever visited, whatever the length of the line.
+// with the smaller major coordinate. At step i along the major axis the minor offset is
+// i * minor / major rounded half up (the floor of i * minor / major + 1/2), so it can be computed
+// directly at the step where the clip rectangle is entered: only the steps inside the
+// rectangle's span of the major axis are ever visited, whatever the length of the line.
 void draw_line(int x1, int y1, int x2, int y2, const Rect& clip, bool draw_end) {
   std::uint8_t* page = active_page();
   const std::uint8_t colour = state().colour;
