@@ -70,6 +70,7 @@ class Water:
         self.home = home
         self.jitter = {s: (rng.uniform(-reach[0], reach[0]), rng.uniform(-reach[1], reach[1]))
                        for s in jitter_scenes}
+        self.turns = {}  # scene -> a turn of its own for that scene's keyframe
         self.pos = {}    # scene -> (x, y)
         self.state = {}  # scene -> ('free',) | ('site', ion) | ('shell', ion, angle)
 
@@ -164,6 +165,15 @@ def whole_beaker(rng):
         places.remove(free_for_the_crystal)
     waters = [Water(f'w{i + 1:02d}', home, rng, (1, 3, 6, 8, 10, 13, 15, 17, 20, 23, 26, 29, 31),
                     (12, 5)) for i, home in enumerate(places)]
+    # Scenes 1 to 6 are also played twice in a row: each water ends them close to where it began
+    # and rocks to and fro, so that the repeat runs on without a jump.
+    for w in waters:
+        w.jitter[6] = (w.jitter[1][0] + rng.uniform(-3, 3), w.jitter[1][1] + rng.uniform(-2, 2))
+        facing = rng.randrange(8)
+        rocking = rng.choice([[0, 1, 1, 0, -1, -1], [0, -1, -1, 0, 1, 1], [0, 1, 0, -1, 0, 1]])
+        for scene, step in enumerate(rocking, start=1):
+            w.turns[scene] = COMPASS[(facing + step) % 8]
+        w.turns[7] = COMPASS[(facing + rocking[-1]) % 8] + '~'
 
     def ions_in(scene):
         return [(p, SMALL_CRYSTAL[n][0]) for n in SMALL_CRYSTAL
@@ -429,8 +439,12 @@ def write_water(out, water, first, last, rng):
         else:
             turn = f'{COMPASS[rng.randrange(8)]}~' if state[0] == 'free' else f'>{state[1]}'
             track = [(s, pixel(water.pos[s])) for s in range(scene, end + 1)]
-            for i, (s, (x, y)) in enumerate(keyframes(track)):
-                out.append(f'  {s:<3d}{x},{y}' + (f'  {turn}' if i == 0 else ''))
+            keys = {s: p for s, p in keyframes(track)}
+            keys.update({s: pixel(water.pos[s]) for s in water.turns if scene <= s <= end})
+            for s in sorted(keys):
+                x, y = keys[s]
+                own = water.turns.get(s, turn if s == scene else None)
+                out.append(f'  {s:<3d}{x},{y}' + (f'  {own}' if own else ''))
         scene = end + 1
 
 
