@@ -1,8 +1,6 @@
 // The `shapes` command: builds the demonstration's sprite file "shapes.out" and scene file
 // "shapes.tex" from the readable sources in data/, checks a pair of them against what the
 // demonstration needs, and draws every scene on one contact sheet.
-#include <cstdio>
-#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <string>

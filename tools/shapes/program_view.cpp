@@ -1,8 +1,6 @@
 // Running the program's loaders and frame player pieces on a scratch display.
 #include "tools/shapes/program_view.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>

@@ -134,6 +134,11 @@ bool read_sprite_source(const std::string& path, SpriteSource& sprite, std::stri
   if (!anchored) {
     sprite.anchor_x = sprite.width / 2;
     sprite.anchor_y = sprite.height / 2;
+  } else if (sprite.anchor_x < 0 || sprite.anchor_y < 0 || sprite.anchor_x >= sprite.width ||
+             sprite.anchor_y >= sprite.height) {
+    error = path + ": the anchor " + std::to_string(sprite.anchor_x) + "," +
+            std::to_string(sprite.anchor_y) + " is not a pixel of the picture";
+    return false;
   }
   return true;
 }

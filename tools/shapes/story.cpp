@@ -45,6 +45,7 @@ namespace {
 // A pixel of the 640 x 350 screen shown at 4:3 is this many times taller than wide.
 constexpr double kPixelAspect = (3.0 / 350.0) / (4.0 / 640.0);
 constexpr double kPi = 3.14159265358979323846;
+constexpr double kLargestNumber = 32767;  // a coordinate of the scene file is 16-bit
 constexpr const char* kCompass[8] = {"e", "se", "s", "sw", "w", "nw", "n", "ne"};
 
 enum class Kind { kSodium, kChloride, kWater, kPoint };
@@ -96,9 +97,11 @@ bool parse_int(std::string_view text, int& value) {
   return problem == std::errc{} && end == text.data() + text.size() && !text.empty();
 }
 
+// A plain finite number of at most kLargestNumber either way.
 bool parse_number(std::string_view text, double& value) {
   const auto [end, problem] = std::from_chars(text.data(), text.data() + text.size(), value);
-  return problem == std::errc{} && end == text.data() + text.size() && !text.empty();
+  return problem == std::errc{} && end == text.data() + text.size() && !text.empty() &&
+         std::isfinite(value) && std::fabs(value) <= kLargestNumber;
 }
 
 bool parse_pair(std::string_view text, double& x, double& y) {
@@ -437,6 +440,11 @@ bool build_scenes(const std::string& path, const std::vector<SpriteSource>& spri
       Point at;
       int direction = 0;
       if (!stage.position(actor, scene, at)) return false;
+      if (std::fabs(at.x) > kLargestNumber || std::fabs(at.y) > kLargestNumber) {
+        error = path + ": scene " + std::to_string(scene) + ": " + actor.name +
+                " stands beyond the 16-bit coordinates of the scene file";
+        return false;
+      }
       if (actor.kind == Kind::kWater && !stage.direction(actor, scene, direction)) return false;
       const SpriteSource* sprite = find_sprite(sprites, sprite_name(actor.kind, direction));
       if (sprite == nullptr) {
