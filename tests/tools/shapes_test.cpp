@@ -1,6 +1,6 @@
 // The `shapes` command: `check` on the built data files and on small malformed fixtures, `sheet`
 // drawn from the demo folder, and the pieces under them: the scene file's layout, the sprite
-// file's column order and the story's errors.
+// file's column order, and the errors of the story and of the sprite pictures.
 //
 // The fixtures in tests/fixtures/shapes: small.out holds seven tiny sprites (1 a black pixel, 2
 // and 3 the legend's ions, 5 the legend's water, 6 a white frame, 7 a closed white square), and
@@ -322,5 +322,40 @@ INSTANTIATE_TEST_SUITE_P(
         StoryCase{"level 32 22\nactor w water\n  32 100,200\n",
                   "scene 32: the level needs the line \"thermometer X,Y\" and the sprites "
                   "thermometer and column-22"}));
+
+struct PictureCase {
+  const char* text;
+  const char* error;  // after the picture's path
+};
+
+void PrintTo(const PictureCase& picture, std::ostream* out) {
+  *out << testing::PrintToString(std::string(picture.text));
+}
+
+class SpritePictureErrors : public testing::TestWithParam<PictureCase> {};
+
+TEST_P(SpritePictureErrors, NameTheFileAndTheProblem) {
+  const fs::path folder = make_temp_dir("shapes-picture");
+  const fs::path path = folder / "02-chloride.txt";
+  write_file(path, GetParam().text);
+  shapes::SpriteSource sprite;
+  std::string error;
+  EXPECT_FALSE(shapes::read_sprite_source(path.string(), sprite, error));
+  EXPECT_EQ(error, path.string() + ": " + GetParam().error);
+  std::error_code ignored;
+  fs::remove_all(folder, ignored);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SpritePictureErrors,
+    testing::Values(PictureCase{"legend\n. 0\ng 10\npicture\n.g.\n.x.\n",
+                                "picture row 2: 'x' is not in the legend"},
+                    PictureCase{"legend\n. 0\ng 10\npicture\n.g.\n.g\n",
+                                "picture row 2 is 2 pixels wide, the first row 3"},
+                    PictureCase{"legend\n. 16\n",
+                                "line 2: a legend line is a character and a colour number 0..15"},
+                    PictureCase{"legend\n. 0\nanchor 3,0\npicture\n...\n",
+                                "the anchor 3,0 is not a pixel of the picture"},
+                    PictureCase{"legend\n. 0\npicture\n", "the picture has no rows"}));
 
 }  // namespace
