@@ -65,17 +65,27 @@ ChildProcess MonitorTest::start_monitor(const std::vector<std::string>& options,
   std::vector<std::string> command = {built_tool("ega-monitor").string()};
   command.insert(command.end(), options.begin(), options.end());
   ChildProcess monitor = ChildProcess::start(command, child_options());
-  const std::optional<unsigned long> found = screen_.find_window(monitor.pid(), kStartLimit);
-  EXPECT_TRUE(found.has_value()) << "the monitor's window did not appear";
-  window = found.value_or(0);
-  const ega::Display display = open_display();
-  const bool claimed = eventually(
-      [&] {
-        return std::atomic_ref<std::int32_t>(display.header().monitor_pid).load() == monitor.pid();
-      },
-      kStartLimit);
-  EXPECT_TRUE(claimed) << "the monitor did not record its pid in the display";
+  window = window_of_monitor(monitor.pid());
   return monitor;
+}
+
+unsigned long MonitorTest::window_of_monitor(pid_t pid) {
+  const ega::Display display = open_display();
+  ega::DisplayHeader& header = display.header();
+  const auto monitor_pid = [&] { return std::atomic_ref<std::int32_t>(header.monitor_pid).load(); };
+  const auto heartbeat = [&] {
+    return std::atomic_ref<std::uint32_t>(header.monitor_heartbeat).load();
+  };
+  const bool claimed = eventually([&] { return monitor_pid() == pid; }, kStartLimit);
+  EXPECT_TRUE(claimed) << "the monitor did not record its pid in the display";
+  // The heartbeat starts once the window and its renderer are made (SDL may make the window
+  // anew for its renderer), so the window found after it is the one that stays.
+  const std::uint32_t beat = heartbeat();
+  const bool beating = eventually([&] { return heartbeat() != beat; }, kStartLimit);
+  EXPECT_TRUE(beating) << "the monitor's heartbeat did not start";
+  const std::optional<unsigned long> found = screen_.find_window(pid, kStartLimit);
+  EXPECT_TRUE(found.has_value()) << "the monitor's window did not appear";
+  return found.value_or(0);
 }
 
 ega::Display MonitorTest::open_display() const {

@@ -35,6 +35,8 @@ class MonitorTest : public testing::Test {
   ChildOptions child_options() const { return {.environment = environment(), .folder = folder_}; }
   // Starts the monitor with `options` and waits for its window and its claim on the display.
   ChildProcess start_monitor(const std::vector<std::string>& options, unsigned long& window);
+  // The window of the monitor with process id `pid`, once it runs: 0 (and a failure) if none.
+  unsigned long window_of_monitor(pid_t pid);
   // The display file, opened as the tools open it.
   ega::Display open_display() const;
   // Runs a program of the demo folder there to its end; its exit code.

@@ -90,9 +90,9 @@ TEST_P(SeriesTest, EndsInTextModeAfterPlayingWhatWasChosen) {
         },
         kStartLimit))
         << "no monitor and menu: " << series.output();
-    const std::optional<unsigned long> window = screen_.find_window(monitor, kStartLimit);
-    ASSERT_TRUE(window.has_value());
-    ASSERT_TRUE(screen_.send_keys(*window, row.window_keys));
+    const unsigned long window = window_of_monitor(monitor);
+    ASSERT_NE(window, 0u);
+    ASSERT_TRUE(screen_.send_keys(window, row.window_keys));
   }
 
   ASSERT_EQ(series.wait(kSeriesLimit), 0) << series.output();
