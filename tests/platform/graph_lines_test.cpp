@@ -216,7 +216,12 @@ TEST_F(GraphLines, ArcsAreClippedToTheViewport) {
   Arc(100, 50, 0, 360, 30);
   EXPECT_GT(count_lit(0), 0);
   EXPECT_TRUE(lit(100, 0, 639, 349).empty());
-  Arc(-32768, -32768, 0, 360, 65535);
+  // From the far left edge of the coordinates, an ellipse whose right end crosses the viewport
+  // as an upright run through (50, 50).
+  ClearViewPort();
+  Arc(-32768, 50, 0, 360, 32818);
+  EXPECT_EQ(count_colour(50, 0, 50, 99, kWhite), 100);
+  EXPECT_EQ(count_lit(0), 100);
 }
 
 }  // namespace
