@@ -4,10 +4,8 @@
 // clock.cpp's, heap blocks heap.cpp's, files text_file.cpp's and byte_file.cpp's.
 #include "platform/console.h"
 
-#include <dlfcn.h>
 #include <link.h>
 #include <signal.h>
-#include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
