@@ -147,6 +147,8 @@ const KeyCase kKeyCases[] = {
     {"Next", {0, 81}},
     {"Insert", {0, 82}},
     {"Delete", {0, 83}},
+    {"KP_Home", {0, 71}},  // the keypad with Num Lock off
+    {"KP_Delete", {0, 83}},
     {"ctrl+Pause", {}, 1},
     {"ctrl+Scroll_Lock", {}, 1},
     // The window's own keys reach no program.
@@ -219,6 +221,22 @@ TEST_F(MonitorWindowTest, WritesBothScreenshotsOnF12) {
   EXPECT_EQ(corrected_picture->width, 640);
   EXPECT_EQ(corrected_picture->height, 480);
   EXPECT_EQ(corrected_picture->rgb, ega::aspect_corrected(*display).rgb);
+}
+
+TEST_F(MonitorWindowTest, StartedWhileAProgramRunsShowsItAtOnce) {
+  REQUIRE_BUILT(built_demo("dissolve"));
+  ChildOptions options = child_options();
+  options.folder = EGA_DEMO_DIR;
+  // At its first key read, on the title screen, dissolve writes the snapshot 001.png.
+  options.environment.push_back("EGA_SNAPSHOTS=" + (folder_ / "shots").string());
+  ChildProcess dissolve = ChildProcess::start({built_demo("dissolve").string()}, options);
+  ASSERT_TRUE(
+      eventually([&] { return read_png(folder_ / "shots" / "001.png").has_value(); }, kStartLimit))
+      << "dissolve did not reach its first prompt";
+  unsigned long window = 0;
+  ChildProcess monitor = start_monitor({"--square", "--integer"}, window);
+  expect_window_shows_display(window, 640, 350);
+  EXPECT_TRUE(dissolve.running());
 }
 
 TEST_F(MonitorWindowTest, KeepsRunningWhenTheProgramIsKilledMidFrame) {
