@@ -2,6 +2,7 @@
 // to the display's keyboard, its screenshots, and its independence from the programs.
 #include <signal.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <cstdint>
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "tests/monitor/monitor_fixture.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -299,6 +301,44 @@ TEST_F(MonitorWindowTest, ClosesWithZeroAndLetsGoOfTheDisplay) {
   EXPECT_EQ(monitor.wait(kStartLimit), 0);
   const ega::Display display = open_display();
   EXPECT_EQ(std::atomic_ref<std::int32_t>(display.header().monitor_pid).load(), 0);
+}
+
+TEST_F(MonitorWindowTest, SurvivesNonsenseWrittenIntoTheDisplay) {
+  unsigned long window = 0;
+  ChildProcess monitor = start_monitor({}, window);
+  {
+    const ega::Display display = open_display();
+    ega::DisplayHeader& header = display.header();
+    header.mode = 0xEE;
+    header.visible_page = 0xEE;
+    header.text_attribute = 0xEE;
+    header.cursor_column = 0xEE;
+    header.cursor_row = 0xEE;
+    for (std::uint8_t& entry : header.palette) entry = 0xEE;
+    for (std::uint8_t& byte : header.text) byte = 0xEE;
+    std::atomic_ref<std::int32_t>(header.program_pid).store(-5);
+    for (int page = 0; page < ega::kPageCount; ++page) {
+      std::fill_n(display.page(page), ega::kPageBytes, std::uint8_t{0xEE});
+    }
+    ega::mark_changed(header);
+  }
+  const std::uint32_t beat = heartbeat();
+  EXPECT_TRUE(eventually([&] { return heartbeat() != beat; }, kStartLimit))
+      << "the monitor's heartbeat stopped";
+  EXPECT_TRUE(monitor.running());
+  EXPECT_TRUE(screen_.capture(window).has_value());
+}
+
+TEST_F(MonitorWindowTest, RefusesADisplayFileThatIsNoDisplay) {
+  write_file(display_path_, std::string(ega::kDisplayFileBytes, 'x'));
+  std::string output;
+  ChildOptions options = child_options();
+  options.capture_errors = true;
+  EXPECT_EQ(run_command({built_tool("ega-monitor").string()}, options, kStartLimit, &output), 1);
+  EXPECT_NE(output.find("ega monitor: the display file " + display_path_.string() +
+                        " is not a display (wrong magic)"),
+            std::string::npos)
+      << output;
 }
 
 TEST(MonitorWithoutDisplayServer, SaysSoAndEndsWithOne) {
