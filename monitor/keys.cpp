@@ -1,8 +1,6 @@
 // The monitor's key tables; see keys.h.
 #include "monitor/keys.h"
 
-#include <iterator>
-
 namespace ega {
 namespace {
 

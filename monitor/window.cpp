@@ -41,6 +41,9 @@ namespace {
 
 constexpr Uint32 kIdleWaitMs = 16;       // longest sleep between two looks at the display
 constexpr Uint64 kFrameIntervalMs = 16;  // ~60 Hz, when the renderer cannot wait for vsync
+// With vsync: a floor all the same, since a hidden or minimised window's present may return
+// at once; 4 ms leaves screens of up to 240 Hz their every refresh.
+constexpr Uint64 kVsyncFloorMs = 4;
 constexpr Uint64 kHeartbeatIntervalMs = 100;
 constexpr Uint64 kTitleIntervalMs = 250;  // how often the title follows the attached program
 constexpr Uint64 kNoticeMs = 4000;        // how long the title shows a screenshot's path
@@ -277,10 +280,9 @@ void on_event(Monitor& monitor, const SDL_Event& event) {
 
 // Draws what the display shows now and presents it at the next refresh.
 void present(Monitor& monitor) {
-  if (!monitor.vsync) {
-    const Uint64 since = SDL_GetTicks64() - monitor.last_present;
-    if (since < kFrameIntervalMs) SDL_Delay(static_cast<Uint32>(kFrameIntervalMs - since));
-  }
+  const Uint64 interval = monitor.vsync ? kVsyncFloorMs : kFrameIntervalMs;
+  const Uint64 since = SDL_GetTicks64() - monitor.last_present;
+  if (since < interval) SDL_Delay(static_cast<Uint32>(interval - since));
   // The state is taken before the picture: a change made while copying shows next time.
   const DisplayState state = read_state(monitor.display.header());
   const Picture picture = render_visible(monitor.display.memory());
