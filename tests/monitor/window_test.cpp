@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <cmath>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -13,8 +12,6 @@
 #include "tests/support/temp_dir.h"
 
 namespace {
-
-using namespace std::chrono_literals;
 
 // Where the window's picture is compared with the display's: every pixel of the 640 x 350
 // picture, at the middle of where it is shown, so that the scaling's rounding cannot matter.
