@@ -43,10 +43,12 @@ inline constexpr std::size_t kDriverMaxBytes =
     kDriverHeaderBytes + kDriverMaxModes * kDriverModeBytes + kDriverChecksumBytes;
 
 // The display's aspect value. The 640 x 350 picture fills a 4:3 screen, so one pixel is
-// (4 / 640) wide and (3 / 350) high: its width is 4 * 350 / (3 * 640) = 0.7292 of its height.
-// A circle looks round when its vertical radius in pixels is 0.7292 of its horizontal one,
-// which is what Xasp / Yasp gives: 10000 * 0.7292 = 7292 (rounded to the nearest unit).
-inline constexpr std::uint16_t kDisplayXasp = 7292;
+// (4 / 640) wide and (3 / 350) high: its width is 4 * 350 / (3 * 640) = 0.7292 of its height,
+// and a circle would be exactly round with Xasp / Yasp = 7292 / 10000. We take 7500: a circle
+// comes out 3 percent taller than wide, too little to see, and the small arcs that round a
+// beaker's corners (radius 12, y radius 12 * 7500 div 10000 = 9) reach the row next to its
+// bottom line and close the corner, where 7292 (y radius 8) would leave a one-pixel gap.
+inline constexpr std::uint16_t kDisplayXasp = 7500;
 inline constexpr std::uint16_t kDisplayYasp = 10000;
 
 struct DriverMode {

@@ -24,7 +24,7 @@ TEST(DriverFile, TheBuiltDriverOffersMode1WithTheDisplaysAspect) {
   ega::DriverInfo info;
   std::string error;
   ASSERT_TRUE(ega::parse_driver_file(bytes, info, error)) << error;
-  EXPECT_EQ(info.xasp, 7292);
+  EXPECT_EQ(info.xasp, 7500);
   ASSERT_EQ(info.mode_count, 1);
   const ega::DriverMode* mode = ega::find_driver_mode(info, 1);
   ASSERT_NE(mode, nullptr);

@@ -168,16 +168,17 @@ TEST_F(GraphLines, OtherWriteModesCopy) {
 }
 
 TEST_F(GraphLines, ArcEndsAtItsAnglesWithTheDefaultAspect) {
-  // Default aspect: the y radius of 12 is 12 * 7292 / 10000 = 8.
+  // Default aspect: the y radius of 12 is 12 * 7500 / 10000 = 9, so the arcs reach row 319, next
+  // to a beaker's bottom line at 320.
   Arc(62, 310, 180, 270, 12);
   EXPECT_EQ(pixel(50, 310), kWhite);
-  EXPECT_EQ(pixel(62, 318), kWhite);
-  EXPECT_EQ(lit(0, 0, 639, 349).size(), lit(50, 310, 62, 318).size());
+  EXPECT_EQ(pixel(62, 319), kWhite);
+  EXPECT_EQ(lit(0, 0, 639, 349).size(), lit(50, 310, 62, 319).size());
   ClearViewPort();
   Arc(538, 310, 270, 360, 12);
-  EXPECT_EQ(pixel(538, 318), kWhite);
+  EXPECT_EQ(pixel(538, 319), kWhite);
   EXPECT_EQ(pixel(550, 310), kWhite);
-  EXPECT_EQ(lit(0, 0, 639, 349).size(), lit(538, 310, 550, 318).size());
+  EXPECT_EQ(lit(0, 0, 639, 349).size(), lit(538, 310, 550, 319).size());
 }
 
 TEST_F(GraphLines, ArcEndsAtItsAnglesWithTheMenusAspect) {
