@@ -218,7 +218,7 @@ void run_command(Monitor& monitor, WindowCommand command, Uint64 now) {
       break;
   }
   monitor.redraw = true;
-  monitor.last_title = 0;  // show the new state in the title at once
+  update_title(monitor, now);  // the new state at once
 }
 
 void on_key_down(Monitor& monitor, const SDL_KeyboardEvent& event) {

@@ -220,6 +220,11 @@ TEST_F(MonitorWindowTest, WritesBothScreenshotsOnF12) {
   EXPECT_EQ(corrected_picture->width, 640);
   EXPECT_EQ(corrected_picture->height, 480);
   EXPECT_EQ(corrected_picture->rgb, ega::aspect_corrected(*display).rgb);
+  // The title bar names the file for a while.
+  const std::string title =
+      "EGA monitor - screenshot " + (std::filesystem::path(".") / corrected.filename()).string();
+  EXPECT_TRUE(eventually([&] { return screen_.title(window) == title; }, kStartLimit))
+      << screen_.title(window);
 }
 
 TEST_F(MonitorWindowTest, StartedWhileAProgramRunsShowsItAtOnce) {
@@ -235,6 +240,10 @@ TEST_F(MonitorWindowTest, StartedWhileAProgramRunsShowsItAtOnce) {
   unsigned long window = 0;
   ChildProcess monitor = start_monitor({"--square", "--integer"}, window);
   expect_window_shows_display(window, 640, 350);
+  const std::string title = "EGA monitor - graphics 640 x 350, page 0 - dissolve (pid " +
+                            std::to_string(dissolve.pid()) + ") [square pixels, integer scale]";
+  EXPECT_TRUE(eventually([&] { return screen_.title(window) == title; }, kStartLimit))
+      << screen_.title(window);
   EXPECT_TRUE(dissolve.running());
 }
 

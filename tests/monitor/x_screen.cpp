@@ -119,6 +119,16 @@ bool VirtualScreen::send_keys(unsigned long window, const std::vector<std::strin
   return run_command(command, {.environment = {display_setting()}}, kToolLimit) == 0;
 }
 
+std::string VirtualScreen::title(unsigned long window) const {
+  std::string name;
+  if (run_command({"xdotool", "getwindowname", std::to_string(window)},
+                  {.environment = {display_setting()}}, kToolLimit, &name) != 0) {
+    return {};
+  }
+  if (!name.empty() && name.back() == '\n') name.pop_back();
+  return name;
+}
+
 std::optional<ega::Picture> VirtualScreen::capture(unsigned long window) const {
   std::string dump;
   if (run_command({"xwd", "-silent", "-id", std::to_string(window)},

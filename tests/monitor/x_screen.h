@@ -33,6 +33,8 @@ class VirtualScreen {
   std::optional<unsigned long> find_window(pid_t pid, std::chrono::milliseconds limit) const;
   // Sends key presses to a window, as xdotool names them ("a", "Return", "ctrl+Pause").
   bool send_keys(unsigned long window, const std::vector<std::string>& keys) const;
+  // The window's title; empty when it cannot be read.
+  std::string title(unsigned long window) const;
   // The window's content as it is on the screen now.
   std::optional<ega::Picture> capture(unsigned long window) const;
 
