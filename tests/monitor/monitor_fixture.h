@@ -49,8 +49,5 @@ class MonitorTest : public testing::Test {
   VirtualScreen screen_;
 };
 
-// Skips the test when a program it runs is not built.
-#define REQUIRE_BUILT(path)                                                            \
-  do {                                                                                 \
-    if (!std::filesystem::exists(path)) GTEST_SKIP() << (path) << " is not built yet"; \
-  } while (false)
+// Fails the test at once when a program it runs is not built.
+#define REQUIRE_BUILT(path) ASSERT_TRUE(std::filesystem::exists(path)) << (path) << " is not built"

@@ -65,7 +65,7 @@ TEST_P(SeriesTest, EndsInTextModeAfterPlayingWhatWasChosen) {
   const SeriesCase& row = GetParam();
   REQUIRE_BUILT(built_demo("menu"));
   REQUIRE_BUILT(built_demo("series"));
-  if (row.plays_dissolve) REQUIRE_BUILT(built_demo("dissolve"));
+  REQUIRE_BUILT(built_demo("dissolve"));
   const std::filesystem::path shots = folder_ / "shots";
   ChildOptions options = child_options();
   options.folder = EGA_DEMO_DIR;
