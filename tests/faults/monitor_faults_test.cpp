@@ -1,0 +1,77 @@
+// Faults around the monitor window, for real on a virtual X screen (skipped without Xvfb): the
+// monitor killed while the demonstration plays, and the demonstration killed mid-frame under a
+// monitor that then shows the next program.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <csignal>
+
+#include "tests/monitor/monitor_fixture.h"
+
+namespace {
+
+constexpr int kFramesBeforeTheKill = 50;  // changes of the display: well into the first run
+
+class MonitorFaults : public MonitorTest {
+ protected:
+  // dissolve from the demo folder, pauses at a fiftieth of real time so that it is caught
+  // playing, past its title into the first run once it has claimed the display.
+  ChildProcess start_playing(const ega::Display& display) {
+    ChildOptions options = child_options();
+    options.folder = EGA_DEMO_DIR;
+    options.environment.push_back("EGA_SPEED=0.02");
+    ChildProcess dissolve = ChildProcess::start({built_demo("dissolve").string()}, options);
+    EXPECT_TRUE(eventually([&] { return field(display.header().program_pid) == dissolve.pid(); },
+                           kStartLimit));
+    EXPECT_TRUE(dissolve.write_input("\r"));
+    const std::uint32_t before = field(display.header().change_counter);
+    EXPECT_TRUE(eventually(
+        [&] { return field(display.header().change_counter) - before > kFramesBeforeTheKill; },
+        kStartLimit));
+    return dissolve;
+  }
+
+  template <typename T>
+  static T field(T& shared) {
+    return std::atomic_ref<T>(shared).load();
+  }
+};
+
+TEST_F(MonitorFaults, TheDemonstrationPlaysOnToItsEndWhenTheMonitorIsKilledMidRun) {
+  REQUIRE_BUILT(built_demo("dissolve"));
+  unsigned long window = 0;
+  ChildProcess monitor = start_monitor({}, window);
+  const ega::Display display = open_display();
+  ChildProcess dissolve = start_playing(display);
+  monitor.signal(SIGKILL);
+  ASSERT_EQ(monitor.wait(kStartLimit), 128 + SIGKILL);
+  EXPECT_FALSE(ega::monitor_attached(display.header()));
+  ASSERT_TRUE(dissolve.write_input(std::string(11, '\r')));  // the other eleven prompts
+  dissolve.close_input();
+  EXPECT_EQ(dissolve.wait(kSeriesLimit), 0);
+  EXPECT_EQ(display.header().mode, ega::kModeGraphics);
+}
+
+TEST_F(MonitorFaults, TheMonitorShowsTheNextProgramAfterOneKilledMidFrame) {
+  REQUIRE_BUILT(built_demo("dissolve"));
+  REQUIRE_BUILT(built_demo("menu"));
+  unsigned long window = 0;
+  ChildProcess monitor = start_monitor({}, window);
+  const ega::Display display = open_display();
+  ChildProcess dissolve = start_playing(display);
+  dissolve.signal(SIGKILL);
+  ASSERT_EQ(dissolve.wait(kStartLimit), 128 + SIGKILL);
+
+  EXPECT_EQ(run_demo("menu"), 0);
+  EXPECT_TRUE(monitor.running());
+  EXPECT_TRUE(ega::monitor_attached(display.header()));
+  const std::uint32_t beat = field(display.header().monitor_heartbeat);
+  EXPECT_TRUE(
+      eventually([&] { return field(display.header().monitor_heartbeat) != beat; }, kStartLimit))
+      << "the monitor's heartbeat stopped";
+  const std::optional<ega::Picture> shown = snapshot();
+  ASSERT_TRUE(shown);
+  EXPECT_EQ(shown->rgb, ega::render_visible(display.memory()).rgb);
+}
+
+}  // namespace
