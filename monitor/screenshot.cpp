@@ -10,6 +10,8 @@
 namespace ega {
 namespace {
 
+constexpr int kMaxAttempts = 1000;  // names tried within one second before giving up
+
 // "ega-screenshot-YYYYMMDD-HHMMSS" in local time.
 std::string timestamped_stem() {
   const std::time_t now = std::time(nullptr);
@@ -38,13 +40,17 @@ std::filesystem::path write_screenshots(const DisplayMemory& memory,
   std::filesystem::path corrected;
   std::filesystem::path raw;
   std::error_code ignored;
-  for (int attempt = 1;; ++attempt) {
+  bool free = false;
+  for (int attempt = 1; attempt <= kMaxAttempts && !free; ++attempt) {
     const std::string name = attempt == 1 ? stem : stem + "-" + std::to_string(attempt);
     corrected = folder / (name + ".png");
     raw = folder / (name + "-640x350.png");
-    if (!std::filesystem::exists(corrected, ignored) && !std::filesystem::exists(raw, ignored)) {
-      break;
-    }
+    free = !std::filesystem::exists(corrected, ignored) && !std::filesystem::exists(raw, ignored);
+  }
+  if (!free) {
+    error = "every name " + (folder / stem).string() + "-N.png up to " +
+            std::to_string(kMaxAttempts) + " is taken";
+    return {};
   }
   // Both files come from one reading of the display, so they show the same moment.
   const Picture picture = render_visible(memory);
