@@ -137,6 +137,7 @@ void start_terminal() {
   for (int number : {SIGTERM, SIGHUP, SIGQUIT, SIGPIPE, SIGABRT, SIGSEGV, SIGBUS}) {
     install_handler(number, on_fatal_signal);
   }
+  guard_against_truncation();  // a display cut short is survived; other bus errors come here
   install_handler(SIGTSTP, on_stop);
 }
 

@@ -87,6 +87,31 @@ void unregister_display(const DisplayHeader* header) {
   }
 }
 
+// A display file cut short by another process while it is mapped makes every access past its
+// new end a bus error. The handler puts private zeroed memory in place of the whole mapping, so
+// that the access is retried and the process goes on (drawing where nobody sees it), and says
+// so on standard error; a bus error anywhere else gets the action that was there before. It
+// reads the table without its mutex: a signal handler may not wait, and a torn entry only
+// makes it miss.
+struct sigaction bus_error_before {};
+
+void on_bus_error(int number, siginfo_t* info, void*) {
+  const auto* address = static_cast<const std::uint8_t*>(info->si_addr);
+  for (const OpenDisplay& entry : open_displays) {
+    auto* start = reinterpret_cast<std::uint8_t*>(const_cast<DisplayHeader*>(entry.header));
+    if (start == nullptr || address < start || address >= start + kDisplayFileBytes) continue;
+    if (mmap(start, kDisplayFileBytes, PROT_READ | PROT_WRITE,
+             MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED, -1, 0) != MAP_FAILED) {
+      static constexpr char kMessage[] =
+          "the display file was cut short by another process while in use; going on without it\n";
+      [[maybe_unused]] const ssize_t written = write(STDERR_FILENO, kMessage, sizeof kMessage - 1);
+      return;
+    }
+  }
+  // Not a display's: the earlier action meets the same fault when the access is retried.
+  sigaction(number, &bus_error_before, nullptr);
+}
+
 // The descriptor of a mapped header; -1 for a header of this process's own memory (or one of
 // more displays than the table holds), whose keys then go in without the lock.
 int descriptor_of(const DisplayHeader* header) {
@@ -288,6 +313,17 @@ class RingLock {
 
 }  // namespace
 
+void guard_against_truncation() {
+  struct sigaction action {};
+  action.sa_sigaction = on_bus_error;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = SA_SIGINFO;
+  struct sigaction before {};
+  sigaction(SIGBUS, &action, &before);
+  const bool ours = (before.sa_flags & SA_SIGINFO) != 0 && before.sa_sigaction == on_bus_error;
+  if (!ours) bus_error_before = before;
+}
+
 Display Display::open(const std::string& path, DisplayRole role, std::string& error) {
   error.clear();
   const std::filesystem::path parent = std::filesystem::path(path).parent_path();
@@ -306,6 +342,7 @@ Display Display::open(const std::string& path, DisplayRole role, std::string& er
   display.fd_ = fd.release();
   display.path_ = path;
   register_display(&display.header(), display.fd_);
+  guard_against_truncation();
   if (!check_header(display.header(), path, error)) return Display();
   if (role == DisplayRole::kProgram && !claim_program(display.fd_, display.header(), path, error)) {
     return Display();

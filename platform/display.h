@@ -151,6 +151,12 @@ class Display {
   std::string path_;
 };
 
+// Makes a display file that another process cuts short while it is mapped harmless: instead of
+// a bus error, the mapping is replaced by private memory, a line on standard error says so, and
+// the process goes on. Display::open installs it; call it again after installing a bus-error
+// handler of your own, which then still gets every other bus error.
+void guard_against_truncation();
+
 // The display file named by EGA_DISPLAY, else $XDG_RUNTIME_DIR/ega/display, else
 // /tmp/ega-$UID/display.
 std::string default_display_path();

@@ -1,6 +1,7 @@
-// Faults of the display, through the real programs: a display file that is cut short, not a
-// display, of another version or of another user; fields of a valid display gone wild; a
-// second program on a busy display; the claim of a program that was killed mid-frame.
+// Faults of the display, through the real programs: a display file that is cut short (before
+// or while it is used), not a display, of another version or of another user; fields of a valid
+// display gone wild; a second program on a busy display; the claim of a program that was killed
+// mid-frame.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -81,6 +82,25 @@ TEST_F(DemoFolder, ADisplayOfAnotherUserIsRefusedAndLeftAsItWas) {
   EXPECT_THAT(result.output, HasSubstr("belongs to another user (uid 65534)"));
   EXPECT_THAT(result.output, HasSubstr("EGA_DISPLAY"));
   EXPECT_EQ(read_file(display_path_), before);
+}
+
+// A display file that another process cuts short while a program draws on it: the program
+// says so and plays on to its end instead of dying of a bus error; the next program refuses
+// the short file as any other.
+TEST_F(DemoFolder, ADisplayFileCutShortWhileInUseIsSurvivedAndThenRefused) {
+  ChildOptions child = options();
+  child.capture_output = true;
+  child.capture_errors = true;
+  ChildProcess program = ChildProcess::start({built_program("dissolve").string()}, child);
+  ASSERT_TRUE(claimed_by(program.pid()));
+  std::filesystem::resize_file(display_path_, 0);
+  ASSERT_TRUE(program.write_input(kTwelveEnters));
+  program.close_input();
+  EXPECT_EQ(program.wait(kRunLimit), 0);
+  EXPECT_THAT(program.output(), HasSubstr("the display file was cut short by another process"));
+  const ProgramResult next = run("menu", "", {}, true);
+  EXPECT_EQ(next.exit_code, kExitNoDisplay);
+  EXPECT_THAT(next.output, HasSubstr("wrong size (0 bytes"));
 }
 
 // A display whose identity is right but whose every other header field is out of range (a

@@ -1,6 +1,6 @@
 // Faults around the monitor window, for real on a virtual X screen (skipped without Xvfb): the
-// monitor killed while the demonstration plays, and the demonstration killed mid-frame under a
-// monitor that then shows the next program.
+// monitor killed while the demonstration plays, the demonstration killed mid-frame under a
+// monitor that then shows the next program, and the monitor's display file cut short.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -72,6 +72,17 @@ TEST_F(MonitorFaults, TheMonitorShowsTheNextProgramAfterOneKilledMidFrame) {
   const std::optional<ega::Picture> shown = snapshot();
   ASSERT_TRUE(shown);
   EXPECT_EQ(shown->rgb, ega::render_visible(display.memory()).rgb);
+}
+
+TEST_F(MonitorFaults, TheMonitorSurvivesItsDisplayFileCutShort) {
+  unsigned long window = 0;
+  ChildProcess monitor = start_monitor({}, window);
+  std::filesystem::resize_file(display_path_, 0);
+  // Long enough for several refreshes of the window from the mapping.
+  EXPECT_FALSE(eventually([&] { return !monitor.running(); }, std::chrono::milliseconds(1000)))
+      << "the monitor ended";
+  monitor.signal(SIGTERM);
+  EXPECT_EQ(monitor.wait(kStartLimit), 0);
 }
 
 }  // namespace
