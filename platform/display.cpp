@@ -88,11 +88,11 @@ void unregister_display(const DisplayHeader* header) {
 }
 
 // A display file cut short by another process while it is mapped makes every access past its
-// new end a bus error. The handler puts private zeroed memory in place of the whole mapping, so
-// that the access is retried and the process goes on (drawing where nobody sees it), and says
-// so on standard error; a bus error anywhere else gets the action that was there before. It
-// reads the table without its mutex: a signal handler may not wait, and a torn entry only
-// makes it miss.
+// new end a bus error (as does a page of the file that a full disk cannot hold). The handler puts
+// private zeroed memory in place of the whole mapping, so that the access is retried and the
+// process goes on (drawing where nobody sees it), and says so on standard error; a bus error
+// anywhere else gets the action that was there before. It reads the table without its mutex: a
+// signal handler may not wait, and a torn entry only makes it miss.
 struct sigaction bus_error_before {};
 
 void on_bus_error(int number, siginfo_t* info, void*) {
@@ -103,7 +103,8 @@ void on_bus_error(int number, siginfo_t* info, void*) {
     if (mmap(start, kDisplayFileBytes, PROT_READ | PROT_WRITE,
              MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED, -1, 0) != MAP_FAILED) {
       static constexpr char kMessage[] =
-          "the display file was cut short by another process while in use; going on without it\n";
+          "the display file can no longer be used (cut short by another process, or its disk is "
+          "full); going on without it\n";
       [[maybe_unused]] const ssize_t written = write(STDERR_FILENO, kMessage, sizeof kMessage - 1);
       return;
     }

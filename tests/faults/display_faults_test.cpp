@@ -97,7 +97,7 @@ TEST_F(DemoFolder, ADisplayFileCutShortWhileInUseIsSurvivedAndThenRefused) {
   ASSERT_TRUE(program.write_input(kTwelveEnters));
   program.close_input();
   EXPECT_EQ(program.wait(kRunLimit), 0);
-  EXPECT_THAT(program.output(), HasSubstr("the display file was cut short by another process"));
+  EXPECT_THAT(program.output(), HasSubstr("the display file can no longer be used (cut short"));
   const ProgramResult next = run("menu", "", {}, true);
   EXPECT_EQ(next.exit_code, kExitNoDisplay);
   EXPECT_THAT(next.output, HasSubstr("wrong size (0 bytes"));
