@@ -19,7 +19,7 @@
 #include "platform/display.h"
 #include "platform/fonts.h"
 #include "platform/machine.h"
-#include "tests/platform/child_process.h"
+#include "tests/support/child_process.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -38,6 +38,13 @@ struct ProbeFolder {
     std::filesystem::remove_all(folder, ignored);
   }
 };
+
+// Starts `args` with the test's environment plus `settings`, its two outputs collected apart.
+ChildProcess start_child(const std::vector<std::string>& args,
+                         const std::vector<std::string>& settings, ChildInput input) {
+  return ChildProcess::start(
+      args, {.environment = settings, .input = input, .output = ChildOutput::kSeparate});
+}
 
 ega::Display open_display(const std::string& path, ega::DisplayRole role) {
   std::string error;
@@ -64,7 +71,8 @@ std::string place_in_report(const std::string& report, const std::string& number
 
 TEST(RuntimeErrorReport, GivesTheNumberInThreeDigitsAndAPlaceThatNamesTheCall) {
   ProbeFolder run;
-  ChildProcess child({kProbe, "open-missing"}, {run.display_setting()}, ChildInput::kNull);
+  ChildProcess child =
+      start_child({kProbe, "open-missing"}, {run.display_setting()}, ChildInput::kNull);
   const ChildResult result = child.finish();
   EXPECT_EQ(result.exit_code, kErrorFileNotFound);
   const std::string place = place_in_report(result.out, "002");
@@ -75,7 +83,8 @@ TEST(RuntimeErrorReport, GivesTheNumberInThreeDigitsAndAPlaceThatNamesTheCall) {
   const std::size_t at = result.err.find(told);
   ASSERT_NE(at, std::string::npos) << result.err;
   const int line = std::atoi(result.err.c_str() + at + told.size());
-  ChildProcess lookup({"/usr/bin/addr2line", "-e", kProbe, "0x" + place}, {}, ChildInput::kNull);
+  ChildProcess lookup =
+      start_child({"/usr/bin/addr2line", "-e", kProbe, "0x" + place}, {}, ChildInput::kNull);
   EXPECT_THAT(lookup.finish().out, testing::HasSubstr("console_probe.cpp:" + std::to_string(line)));
 }
 
@@ -104,7 +113,7 @@ TEST_P(Settings, AreReadAtStartUp) {
   settings.push_back(run.display_setting());  // the first EGA_DISPLAY given is the one read
   std::vector<std::string> args = {kProbe};
   args.insert(args.end(), c.args.begin(), c.args.end());
-  ChildProcess child(args, settings, ChildInput::kNull);
+  ChildProcess child = start_child(args, settings, ChildInput::kNull);
   const ChildResult result = child.finish();
   EXPECT_EQ(result.exit_code, c.exit_code) << result.err;
   EXPECT_THAT(result.err + result.out, testing::HasSubstr(c.message));
@@ -141,7 +150,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(Settings, ADisplayInUseEndsTheStartUp) {
   ProbeFolder run;
   ega::Display holder = open_display(run.display(), ega::DisplayRole::kProgram);
-  ChildProcess child({kProbe, "keys", "1"}, {run.display_setting()}, ChildInput::kNull);
+  ChildProcess child =
+      start_child({kProbe, "keys", "1"}, {run.display_setting()}, ChildInput::kNull);
   const ChildResult result = child.finish();
   EXPECT_EQ(result.exit_code, kExitNoDisplay);
   EXPECT_THAT(result.err, testing::HasSubstr("(pid " + std::to_string(getpid()) + ")"));
@@ -165,8 +175,9 @@ class PipedKeys : public testing::TestWithParam<PipedKeysCase> {};
 TEST_P(PipedKeys, ReadAsTheKeyboardGivesThem) {
   const PipedKeysCase& c = GetParam();
   ProbeFolder run;
-  ChildProcess child({kProbe, c.command, c.count}, {run.display_setting()}, ChildInput::kPipe);
-  child.send(c.input);
+  ChildProcess child =
+      start_child({kProbe, c.command, c.count}, {run.display_setting()}, ChildInput::kPipe);
+  child.write_input(c.input);
   child.close_input();
   const ChildResult result = child.finish();
   EXPECT_EQ(result.out, c.printed);
@@ -191,12 +202,13 @@ INSTANTIATE_TEST_SUITE_P(
 // as 13; the terminal's settings are back as they were when the program has ended.
 TEST(Keys, ATerminalGivesExtendedKeysAndGetsItsSettingsBack) {
   ProbeFolder run;
-  ChildProcess child({kProbe, "keys", "10"}, {run.display_setting()}, ChildInput::kTerminal);
+  ChildProcess child =
+      start_child({kProbe, "keys", "10"}, {run.display_setting()}, ChildInput::kTerminal);
   const termios before = child.terminal();
-  ASSERT_TRUE(child.wait_for_error_output("reading"));
+  ASSERT_TRUE(child.wait_for_errors("reading"));
   EXPECT_EQ(child.terminal().c_lflag & (ECHO | ICANON), 0u);
   EXPECT_NE(child.terminal().c_lflag & ISIG, 0u);
-  child.send("\x1b[A\x1bOP\x1b[6~\x1b[24~\ra");
+  child.write_input("\x1b[A\x1bOP\x1b[6~\x1b[24~\ra");
   const ChildResult result = child.finish();
   EXPECT_EQ(result.out, "0\n72\n0\n59\n0\n81\n0\n134\n13\n97\n");
   EXPECT_EQ(result.exit_code, 0) << result.err;
@@ -219,11 +231,12 @@ class TerminalWayOut : public testing::TestWithParam<WayOut> {};
 
 TEST_P(TerminalWayOut, GivesTheTerminalItsSettingsBack) {
   ProbeFolder run;
-  ChildProcess child({kProbe, "keys", "1"}, {run.display_setting()}, ChildInput::kTerminal);
+  ChildProcess child =
+      start_child({kProbe, "keys", "1"}, {run.display_setting()}, ChildInput::kTerminal);
   const termios before = child.terminal();
-  ASSERT_TRUE(child.wait_for_error_output("reading"));
+  ASSERT_TRUE(child.wait_for_errors("reading"));
   if (GetParam().signal == 0) {
-    child.send("a");
+    child.write_input("a");
   } else {
     kill(child.pid(), GetParam().signal);
   }
@@ -242,7 +255,8 @@ INSTANTIATE_TEST_SUITE_P(Console, TerminalWayOut,
 
 TEST(Keys, EndOfInputWithNoMonitorEndsWithAMessage) {
   ProbeFolder run;
-  ChildProcess child({kProbe, "keys", "1"}, {run.display_setting()}, ChildInput::kNull);
+  ChildProcess child =
+      start_child({kProbe, "keys", "1"}, {run.display_setting()}, ChildInput::kNull);
   const ChildResult result = child.finish();
   EXPECT_EQ(result.exit_code, kExitNoInput);
   EXPECT_THAT(result.err, testing::HasSubstr(kNoInputMessage));
@@ -256,8 +270,8 @@ class PushedKeys : public testing::TestWithParam<ChildInput> {};
 TEST_P(PushedKeys, WakeABlockedRead) {
   ProbeFolder run;
   ega::Display monitor = open_display(run.display(), ega::DisplayRole::kMonitor);
-  ChildProcess child({kProbe, "keys", "1"}, {run.display_setting()}, GetParam());
-  ASSERT_TRUE(child.wait_for_error_output("reading"));
+  ChildProcess child = start_child({kProbe, "keys", "1"}, {run.display_setting()}, GetParam());
+  ASSERT_TRUE(child.wait_for_errors("reading"));
   const std::uint8_t key = 'x';
   EXPECT_EQ(ega::push_keys(monitor.header(), &key, 1), 1u);
   const ChildResult result = child.finish();
@@ -290,8 +304,9 @@ TEST_P(BreakDuringKeyRead, EndsTheProgramOrReadsAsThree) {
   const BreakCase& c = GetParam();
   ProbeFolder run;
   ega::Display monitor = open_display(run.display(), ega::DisplayRole::kMonitor);
-  ChildProcess child({kProbe, c.command, "1"}, {run.display_setting()}, ChildInput::kPipe);
-  ASSERT_TRUE(child.wait_for_error_output("reading"));
+  ChildProcess child =
+      start_child({kProbe, c.command, "1"}, {run.display_setting()}, ChildInput::kPipe);
+  ASSERT_TRUE(child.wait_for_errors("reading"));
   if (c.source == BreakSource::kInterrupt) {
     kill(child.pid(), SIGINT);
   } else {
@@ -316,9 +331,10 @@ INSTANTIATE_TEST_SUITE_P(Console, BreakDuringKeyRead,
 TEST(Keys, ASnapshotOfTheVisiblePictureIsTakenAtEveryKeyRead) {
   ProbeFolder run;
   const std::filesystem::path shots = run.folder / "shots";
-  ChildProcess child({kProbe, "keys", "2"},
-                     {run.display_setting(), "EGA_SNAPSHOTS=" + shots.string()}, ChildInput::kPipe);
-  child.send("ab");
+  ChildProcess child =
+      start_child({kProbe, "keys", "2"}, {run.display_setting(), "EGA_SNAPSHOTS=" + shots.string()},
+                  ChildInput::kPipe);
+  child.write_input("ab");
   child.close_input();
   EXPECT_EQ(child.finish().exit_code, 0);
   for (const char* name : {"001.png", "002.png"}) {

@@ -3,7 +3,6 @@
 #pragma once
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdint>
@@ -15,6 +14,7 @@
 #include "platform/display.h"
 #include "platform/graph.h"
 #include "platform/machine.h"
+#include "tests/support/child_process.h"
 
 // InitGraph with detection from the demo folder, where the build puts "EGAVGA.BGI", then
 // SetGraphMode(1) as the programs do.
@@ -90,10 +90,11 @@ class InFolder {
 // Runs one disabled test of this executable in a child process with EGA_MEMORY set to `bytes`;
 // true when it passed.
 inline bool passes_with_memory(const std::string& test, std::size_t bytes) {
-  const std::string command = "EGA_MEMORY=" + std::to_string(bytes) + " " +
-                              std::filesystem::read_symlink("/proc/self/exe").string() +
-                              " --gtest_also_run_disabled_tests --gtest_filter=" + test +
-                              " > /dev/null 2>&1";
-  const int status = std::system(command.c_str());
-  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  const ChildResult result =
+      run_to_end({std::filesystem::read_symlink("/proc/self/exe").string(),
+                  "--gtest_also_run_disabled_tests", "--gtest_filter=" + test},
+                 {.environment = {"EGA_MEMORY=" + std::to_string(bytes)},
+                  .input = ChildInput::kNull,
+                  .output = ChildOutput::kTogether});
+  return result.exit_code == 0;
 }
