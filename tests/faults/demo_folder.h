@@ -4,6 +4,7 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <sys/types.h>
 
 #include <filesystem>
 #include <string>
@@ -13,6 +14,7 @@
 #include "tests/monitor/child_process.h"
 
 inline constexpr std::chrono::milliseconds kRunLimit{60'000};
+inline constexpr uid_t kOtherUser = 65534;  // the conventional unprivileged "nobody"
 
 // The run-time files that the programs read from their working folder.
 inline const std::vector<std::string> kRunTimeFiles = {"EGAVGA.BGI", "TRIP.CHR", "shapes.out",

@@ -19,8 +19,6 @@ namespace {
 
 using testing::HasSubstr;
 
-constexpr uid_t kOtherUser = 65534;  // the conventional unprivileged "nobody"
-
 void overwrite(const std::filesystem::path& path, std::size_t offset, std::string_view bytes) {
   std::fstream file(path, std::ios::in | std::ios::out | std::ios::binary);
   file.seekp(static_cast<std::streamoff>(offset));

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <thread>
 
+#include "dissolve/sprites.h"
 #include "platform/console.h"
 #include "platform/graph.h"
 #include "tests/faults/demo_folder.h"
@@ -22,8 +23,6 @@ namespace fs = std::filesystem;
 using testing::HasSubstr;
 using testing::StartsWith;
 
-constexpr int kSpriteSlots = 21;
-constexpr uid_t kOtherUser = 65534;  // the conventional unprivileged "nobody"
 constexpr char kRuntimeError203[] = "Runtime error 203 at ";
 constexpr std::size_t kReportLength = sizeof "Runtime error 203 at 0000:0000.\r\n" - 1;
 
@@ -35,7 +34,7 @@ std::string memory_setting(std::size_t bytes) {
 std::vector<std::size_t> sprite_block_sizes(const std::string& file) {
   std::vector<std::size_t> sizes;
   std::size_t at = 0;
-  while (at + 2 <= file.size() && sizes.size() < kSpriteSlots) {
+  while (at + 2 <= file.size() && sizes.size() < std::size_t{kSpriteSlots}) {
     const auto last_x = static_cast<std::uint8_t>(file[at]);
     const auto last_y = static_cast<std::uint8_t>(file[at + 1]);
     sizes.push_back(ImageSize(0, 0, last_x, last_y));
