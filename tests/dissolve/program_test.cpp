@@ -12,7 +12,7 @@
 
 #include "platform/display.h"
 #include "tests/dissolve/demonstration_data.h"
-#include "tests/dissolve/run_program.h"
+#include "tests/support/child_process.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -85,11 +85,17 @@ class DissolveProgram : public testing::Test {
     fs::remove_all(folder_, ignored);
   }
 
-  ProgramRun run(const std::string& keys, std::vector<std::string> environment = {}) {
+  // Runs the built program in the test's folder, on a display file of its own, with none of
+  // the test's EGA_ settings but `environment`, and `keys` on its standard input.
+  ChildResult run(const std::string& keys, std::vector<std::string> environment = {}) {
     environment.push_back("EGA_DISPLAY=" + (folder_ / "display").string());
     environment.push_back("EGA_SPEED=0");
-    return run_program((fs::path(EGA_DEMO_DIR) / "dissolve").string(), folder_.string(),
-                       environment, keys);
+    return run_to_end({(fs::path(EGA_DEMO_DIR) / "dissolve").string()},
+                      {.environment = environment,
+                       .unset_prefix = "EGA_",
+                       .folder = folder_,
+                       .output = ChildOutput::kOutputOnly},
+                      keys);
   }
 
   // The snapshots of a run made with EGA_SNAPSHOTS=snapshots(), in the order taken.
@@ -122,7 +128,7 @@ class DissolveProgram : public testing::Test {
 };
 
 TEST_F(DissolveProgram, TwelveEntersEndOnABlankGraphicsScreenWithExitCodeZero) {
-  const ProgramRun result = run(kEnters, {snapshot_setting()});
+  const ChildResult result = run(kEnters, {snapshot_setting()});
   EXPECT_EQ(result.exit_code, 0);
   EXPECT_EQ(result.out, "");
   const ega::Display d = display();
@@ -193,7 +199,7 @@ TEST_F(DissolveProgram, MissingDriverGivesTheMessageAndExitCodeOneBeforeAnyDataF
   // Without the data files an opening of either would end the run with error 2 instead.
   fs::remove(folder_ / "shapes.out");
   fs::remove(folder_ / "shapes.tex");
-  const ProgramRun result = run(kEnters);
+  const ChildResult result = run(kEnters);
   EXPECT_EQ(result.exit_code, 1);
   EXPECT_EQ(result.out, " graphics system error:Device driver file not found (EGAVGA.BGI)\r\n");
 }
@@ -229,7 +235,7 @@ TEST_P(DataFailure, EndsWithTheRuntimeErrorReport) {
   }
   std::vector<std::string> environment;
   if (*c.environment != '\0') environment.emplace_back(c.environment);
-  const ProgramRun result = run(kEnters, environment);
+  const ChildResult result = run(kEnters, environment);
   EXPECT_EQ(result.exit_code, c.error);
   EXPECT_TRUE(is_error_report(result.out, c.error)) << result.out;
   const ega::Display d = display();
