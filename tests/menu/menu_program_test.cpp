@@ -1,9 +1,5 @@
 // `menu` as a process, as a user starts it: in a folder holding the run-time files it needs, on
 // a display file of its own. Checks the exit code, what it writes and the picture it leaves.
-#include <fcntl.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -13,50 +9,20 @@
 
 #include "platform/display.h"
 #include "tests/menu/menu_test_support.h"
+#include "tests/support/child_process.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-struct RunResult {
-  int exit_code = -1;  // -1 when the program did not end by itself
-  std::string out;
-};
-
-constexpr unsigned kTimeLimitSeconds = 30;  // a hung program is ended by SIGALRM, never waited for
-
 // Runs the built `menu` in `folder` with EGA_DISPLAY set to `display`, standard input empty.
-RunResult run_menu(const fs::path& folder, const fs::path& display) {
-  const std::string program = std::string(EGA_DEMO_DIR) + "/menu";
-  int out[2];
-  if (pipe(out) != 0) return {};
-  const pid_t pid = fork();
-  if (pid == 0) {
-    const int null_input = open("/dev/null", O_RDONLY);
-    if (null_input < 0 || dup2(null_input, STDIN_FILENO) < 0 || dup2(out[1], STDOUT_FILENO) < 0 ||
-        chdir(folder.c_str()) != 0 || setenv("EGA_DISPLAY", display.c_str(), 1) != 0) {
-      _exit(127);
-    }
-    close(out[0]);
-    close(out[1]);
-    alarm(kTimeLimitSeconds);  // stays armed across execl
-    execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
-    _exit(127);
-  }
-  close(out[1]);
-  RunResult result;
-  char buffer[4096];
-  ssize_t count;
-  while ((count = read(out[0], buffer, sizeof buffer)) > 0) {
-    result.out.append(buffer, static_cast<std::size_t>(count));
-  }
-  close(out[0]);
-  int status = 0;
-  if (pid > 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status)) {
-    result.exit_code = WEXITSTATUS(status);
-  }
-  return result;
+ChildResult run_menu(const fs::path& folder, const fs::path& display) {
+  return run_to_end({std::string(EGA_DEMO_DIR) + "/menu"},
+                    {.environment = {"EGA_DISPLAY=" + display.string()},
+                     .folder = folder,
+                     .input = ChildInput::kNull,
+                     .output = ChildOutput::kOutputOnly});
 }
 
 class MenuProgram : public testing::Test {
@@ -90,7 +56,7 @@ class MenuProgram : public testing::Test {
 TEST_F(MenuProgram, PaintsTheMenuAndEndsWithExitCode0LeavingThePicture) {
   copy_run_time_file("EGAVGA.BGI");
   copy_run_time_file("TRIP.CHR");
-  const RunResult run = run_menu(folder_, display_path_);
+  const ChildResult run = run_menu(folder_, display_path_);
   EXPECT_EQ(run.exit_code, 0);
   EXPECT_EQ(run.out, "");
   const ega::Display display = open_display();
@@ -118,7 +84,7 @@ TEST_F(MenuProgram, StartedInTheGraphicsModeRepaintsFromScratch) {
 
 TEST_F(MenuProgram, WithoutTheDriverFileWritesTheErrorLineAndEndsWithExitCode1) {
   copy_run_time_file("TRIP.CHR");
-  const RunResult run = run_menu(folder_, display_path_);
+  const ChildResult run = run_menu(folder_, display_path_);
   EXPECT_EQ(run.exit_code, 1);
   EXPECT_EQ(run.out, " graphics system error:Device driver file not found (EGAVGA.BGI)\r\n");
   const ega::Display display = open_display();
@@ -129,7 +95,7 @@ TEST_F(MenuProgram, WithoutTheDriverFileWritesTheErrorLineAndEndsWithExitCode1) 
 
 TEST_F(MenuProgram, WithoutTheFontFilePaintsWithThe8By8FontWidths) {
   copy_run_time_file("EGAVGA.BGI");
-  const RunResult run = run_menu(folder_, display_path_);
+  const ChildResult run = run_menu(folder_, display_path_);
   EXPECT_EQ(run.exit_code, 0);
   const ega::Display display = open_display();
   ASSERT_TRUE(display);
