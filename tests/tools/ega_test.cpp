@@ -1,10 +1,7 @@
 // The `ega` command run as a real process on a display file in a folder of its own: snapshots
 // read back as PNGs, keys typed into the ring, status, reset, key and the usage errors.
-#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <png.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -16,9 +13,8 @@
 
 #include "platform/display.h"
 #include "platform/fonts.h"
+#include "tests/support/child_process.h"
 #include "tests/support/temp_dir.h"
-
-extern char** environ;
 
 namespace {
 
@@ -29,12 +25,6 @@ constexpr std::uint32_t kRed = 0xAA0000;
 constexpr std::uint32_t kGreen = 0x00AA00;
 constexpr std::uint32_t kYellow = 0xFFFF55;
 constexpr std::uint32_t kWhite = 0xFFFFFF;
-
-struct Outcome {
-  int exit_code = -1;
-  std::string out;
-  std::string err;
-};
 
 struct Png {
   int width = 0;
@@ -76,47 +66,17 @@ class EgaCommand : public testing::Test {
     std::filesystem::remove_all(folder_, ignored);
   }
 
-  // Runs `program` with `arguments` on this test's display, its output caught in files.
-  Outcome run_program(const std::string& program, const std::vector<std::string>& arguments) {
-    std::vector<std::string> environment{"EGA_DISPLAY=" + display_path_};
-    for (char** entry = environ; *entry != nullptr; ++entry) {
-      if (std::strncmp(*entry, "EGA_DISPLAY=", 12) != 0) environment.emplace_back(*entry);
-    }
-    std::vector<std::string> argv_strings{program};
-    argv_strings.insert(argv_strings.end(), arguments.begin(), arguments.end());
-    std::vector<char*> argv;
-    for (std::string& s : argv_strings) argv.push_back(s.data());
-    argv.push_back(nullptr);
-    std::vector<char*> envp;
-    for (std::string& s : environment) envp.push_back(s.data());
-    envp.push_back(nullptr);
-
-    const std::string out_path = (folder_ / "stdout").string();
-    const std::string err_path = (folder_ / "stderr").string();
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                     0600);
-    posix_spawn_file_actions_addopen(&actions, 2, err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                     0600);
-    pid_t pid = 0;
-    const int spawned =
-        posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data());
-    posix_spawn_file_actions_destroy(&actions);
-    Outcome run;
-    if (spawned != 0) {
-      ADD_FAILURE() << "cannot start " << program << ": " << std::strerror(spawned);
-      return run;
-    }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    run.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    run.out = read_file(out_path);
-    run.err = read_file(err_path);
-    return run;
+  // Runs `program` with `arguments` on this test's display, standard input empty.
+  ChildResult run_program(const std::string& program, const std::vector<std::string>& arguments) {
+    std::vector<std::string> argv{program};
+    argv.insert(argv.end(), arguments.begin(), arguments.end());
+    return run_to_end(argv, {.environment = {"EGA_DISPLAY=" + display_path_},
+                             .input = ChildInput::kNull,
+                             .output = ChildOutput::kSeparate});
   }
-  Outcome ega(const std::vector<std::string>& arguments) { return run_program(kEga, arguments); }
+  ChildResult ega(const std::vector<std::string>& arguments) {
+    return run_program(kEga, arguments);
+  }
 
   ega::DisplayMemory& memory() { return display_.memory(); }
   ega::DisplayHeader& header() { return display_.header(); }
@@ -143,7 +103,7 @@ TEST_F(EgaCommand, SnapshotWritesTheVisiblePageThroughThePalette) {
   put(1, 0, 0, 4);
   put(1, ega::kMaxX, 0, 2);
   put(1, ega::kMaxX, ega::kMaxY, 14);
-  const Outcome run = ega({"snapshot", (folder_ / "shot.png").string()});
+  const ChildResult run = ega({"snapshot", (folder_ / "shot.png").string()});
   ASSERT_EQ(run.exit_code, 0) << run.err;
   const Png png = read_png(folder_ / "shot.png");
   ASSERT_EQ(png.width, 640);
@@ -160,7 +120,7 @@ TEST_F(EgaCommand, SnapshotPageOptionNamesThePage) {
   header().visible_page = 1;
   std::memset(memory().pages[0], 15, ega::kPageBytes);
   put(0, 5, 7, 4);
-  const Outcome run = ega({"snapshot", (folder_ / "page0.png").string(), "--page", "0"});
+  const ChildResult run = ega({"snapshot", (folder_ / "page0.png").string(), "--page", "0"});
   ASSERT_EQ(run.exit_code, 0) << run.err;
   const Png png = read_png(folder_ / "page0.png");
   ASSERT_EQ(png.width, 640);
@@ -175,7 +135,7 @@ TEST_F(EgaCommand, SnapshotInTextModeDrawsTheCellsWithTheirFont) {
   const int cell = 3 * ega::kTextColumns + 79;  // row 3, last column
   header().text[cell * 2] = 'E';
   header().text[cell * 2 + 1] = 0x4E;  // yellow on red
-  const Outcome run = ega({"snapshot", (folder_ / "text.png").string()});
+  const ChildResult run = ega({"snapshot", (folder_ / "text.png").string()});
   ASSERT_EQ(run.exit_code, 0) << run.err;
   const Png png = read_png(folder_ / "text.png");
   ASSERT_EQ(png.width, 640);
@@ -207,7 +167,7 @@ class EgaType : public EgaCommand, public testing::WithParamInterface<TypeCase> 
 TEST_P(EgaType, EscapesLandInTheRingAsBytes) {
   const TypeCase& c = GetParam();
   const std::uint32_t breaks_before = header().break_count;
-  const Outcome run = ega({"type", c.keys});
+  const ChildResult run = ega({"type", c.keys});
   ASSERT_EQ(run.exit_code, 0) << run.err;
   EXPECT_EQ(ring_bytes(), c.ring) << c.keys;
   EXPECT_EQ(std::atomic_ref<std::uint32_t>(header().break_count).load() - breaks_before, c.breaks);
@@ -226,7 +186,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(EgaCommand, TypeRefusesMalformedEscapesAndTypesNothing) {
   for (const char* keys : {"ab\\q", "\\x4", "\\xg0", "ab\\"}) {
-    const Outcome run = ega({"type", keys});
+    const ChildResult run = ega({"type", keys});
     EXPECT_EQ(run.exit_code, 2) << keys;
     EXPECT_EQ(run.err.rfind("ega type: ", 0), 0u) << run.err;
     EXPECT_TRUE(ring_bytes().empty()) << keys;
@@ -235,7 +195,7 @@ TEST_F(EgaCommand, TypeRefusesMalformedEscapesAndTypesNothing) {
 
 TEST_F(EgaCommand, TypeReportsAFullRing) {
   const std::string keys(ega::kKeyRingSize + 1, 'k');
-  const Outcome run = ega({"type", keys});
+  const ChildResult run = ega({"type", keys});
   EXPECT_EQ(run.exit_code, 1);
   EXPECT_NE(run.err.find("full"), std::string::npos) << run.err;
   EXPECT_EQ(ring_bytes().size(), static_cast<std::size_t>(ega::kKeyRingSize));
@@ -251,7 +211,7 @@ TEST_F(EgaCommand, ResetGivesThePowerOnStateAndKeepsThePids) {
   const std::uint8_t keys[] = {'a', 'b'};
   ASSERT_EQ(ega::push_keys(header(), keys, 2), 2u);
   header().program_pid = getpid();
-  const Outcome run = ega({"reset"});
+  const ChildResult run = ega({"reset"});
   ASSERT_EQ(run.exit_code, 0) << run.err;
   EXPECT_EQ(header().mode, ega::kModeText);
   EXPECT_EQ(header().visible_page, 0);
@@ -270,7 +230,7 @@ TEST_F(EgaCommand, StatusShowsModePagesProcessesAndKeys) {
   header().program_pid = getpid();
   const std::uint8_t keys[] = {'a', 'b', 'c'};
   ASSERT_EQ(ega::push_keys(header(), keys, 3), 3u);
-  const Outcome run = ega({"status"});
+  const ChildResult run = ega({"status"});
   ASSERT_EQ(run.exit_code, 0) << run.err;
   EXPECT_NE(run.out.find("mode:         graphics"), std::string::npos) << run.out;
   EXPECT_NE(run.out.find("visible page: 1\n"), std::string::npos) << run.out;
@@ -285,14 +245,14 @@ TEST_F(EgaCommand, StatusShowsModePagesProcessesAndKeys) {
 TEST_F(EgaCommand, KeyPrintsTheNextKeyAndTakesIt) {
   const std::uint8_t keys[] = {200, 13};
   ASSERT_EQ(ega::push_keys(header(), keys, 2), 2u);
-  const Outcome run = ega({"key", "--timeout", "5"});
+  const ChildResult run = ega({"key", "--timeout", "5"});
   ASSERT_EQ(run.exit_code, 0) << run.err;
   EXPECT_EQ(run.out, "200\n");
   EXPECT_EQ(ring_bytes(), std::vector<std::uint8_t>{13});
 }
 
 TEST_F(EgaCommand, KeyGivesUpAfterItsTimeout) {
-  const Outcome run = ega({"key", "--timeout", "0"});
+  const ChildResult run = ega({"key", "--timeout", "0"});
   EXPECT_EQ(run.exit_code, 1);
   EXPECT_EQ(run.out, "");
   EXPECT_NE(run.err.find("ega key: no key"), std::string::npos) << run.err;
@@ -316,7 +276,7 @@ TEST_F(EgaCommand, UsageErrorsExitWithTwoAndSayWhatIsWrong) {
       {"key", "extra"},
   };
   for (const auto& arguments : cases) {
-    const Outcome run = ega(arguments);
+    const ChildResult run = ega(arguments);
     const std::string shown = arguments.empty() ? "(none)" : arguments[0];
     EXPECT_EQ(run.exit_code, 2) << shown;
     EXPECT_EQ(run.err.rfind("ega", 0), 0u) << shown << ": " << run.err;
@@ -327,7 +287,7 @@ TEST_F(EgaCommand, UsageErrorsExitWithTwoAndSayWhatIsWrong) {
 
 TEST_F(EgaCommand, EverySubcommandHasHelp) {
   for (const char* command : {"snapshot", "type", "status", "reset", "key", "monitor"}) {
-    const Outcome run = ega({command, "--help"});
+    const ChildResult run = ega({command, "--help"});
     EXPECT_EQ(run.exit_code, 0) << command;
     EXPECT_EQ(run.out.rfind(std::string("usage: ega ") + command, 0), 0u) << run.out;
   }
@@ -337,7 +297,7 @@ TEST_F(EgaCommand, MonitorWithoutTheWindowProgramSaysSo) {
   // A copy of ega in a folder without ega-monitor beside it.
   const std::filesystem::path lone = folder_ / "ega";
   std::filesystem::copy_file(kEga, lone);
-  const Outcome run = run_program(lone.string(), {"monitor"});
+  const ChildResult run = run_program(lone.string(), {"monitor"});
   EXPECT_EQ(run.exit_code, 1);
   EXPECT_NE(run.err.find("ega-monitor"), std::string::npos) << run.err;
 }
@@ -348,7 +308,7 @@ TEST_F(EgaCommand, ACorruptDisplayFileIsRefusedByName) {
   std::filesystem::permissions(
       corrupt, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
   display_path_ = corrupt.string();
-  const Outcome run = ega({"snapshot", (folder_ / "never.png").string()});
+  const ChildResult run = ega({"snapshot", (folder_ / "never.png").string()});
   EXPECT_EQ(run.exit_code, 1);
   EXPECT_NE(run.err.find(corrupt.string()), std::string::npos) << run.err;
   EXPECT_FALSE(std::filesystem::exists(folder_ / "never.png"));

@@ -10,12 +10,9 @@
 // a gap), outside-box.tex (scene 14 places a water above its run's box), joined-line.tex (line 3
 // lacks the space after its last integer), lost-ion.tex (scene 8 keeps only one of the two ions
 // of scene 7).
-#include <fcntl.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <png.h>
-#include <spawn.h>
-#include <sys/wait.h>
 
 #include <cstdint>
 #include <cstring>
@@ -23,12 +20,11 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/child_process.h"
 #include "tests/support/temp_dir.h"
 #include "tools/shapes/shape_files.h"
 #include "tools/shapes/sprite_source.h"
 #include "tools/shapes/story.h"
-
-extern char** environ;
 
 namespace {
 
@@ -39,43 +35,11 @@ const std::string kShapes = std::string(EGA_BINARY_DIR) + "/shapes";
 const fs::path kFixtures = fs::path(EGA_FIXTURES) / "shapes";
 const fs::path kDemo = EGA_DEMO_DIR;
 
-struct Outcome {
-  int exit_code = -1;
-  std::string out;
-  std::string err;
-};
-
-// Runs `shapes` with `arguments` in `folder`, its output caught in files there.
-Outcome run_shapes(const std::vector<std::string>& arguments, const fs::path& folder) {
-  std::vector<std::string> strings{kShapes};
-  strings.insert(strings.end(), arguments.begin(), arguments.end());
-  std::vector<char*> argv;
-  for (std::string& s : strings) argv.push_back(s.data());
-  argv.push_back(nullptr);
-  const std::string out_path = (folder / "stdout").string();
-  const std::string err_path = (folder / "stderr").string();
-  const std::string here = fs::current_path().string();
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 1, out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                   0600);
-  posix_spawn_file_actions_addopen(&actions, 2, err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                   0600);
-  pid_t pid = 0;
-  Outcome run;
-  const int spawned = posix_spawn(&pid, kShapes.c_str(), &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  if (spawned != 0) {
-    ADD_FAILURE() << "cannot start " << kShapes << ": " << std::strerror(spawned);
-    return run;
-  }
-  int status = 0;
-  waitpid(pid, &status, 0);
-  run.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  run.out = read_file(out_path);
-  run.err = read_file(err_path);
-  return run;
+// Runs `shapes` with `arguments`, standard input empty.
+ChildResult run_shapes(const std::vector<std::string>& arguments) {
+  std::vector<std::string> argv{kShapes};
+  argv.insert(argv.end(), arguments.begin(), arguments.end());
+  return run_to_end(argv, {.input = ChildInput::kNull, .output = ChildOutput::kSeparate});
 }
 
 class ShapesCommand : public testing::Test {
@@ -85,9 +49,7 @@ class ShapesCommand : public testing::Test {
     std::error_code ignored;
     fs::remove_all(folder_, ignored);
   }
-  Outcome shapes(const std::vector<std::string>& arguments) {
-    return run_shapes(arguments, folder_);
-  }
+  ChildResult shapes(const std::vector<std::string>& arguments) { return run_shapes(arguments); }
   fs::path folder_;
 };
 
@@ -96,14 +58,14 @@ std::string fixture(const std::string& name) {
 }
 
 TEST_F(ShapesCommand, CheckPassesOnTheBuiltDataFiles) {
-  const Outcome run =
+  const ChildResult run =
       shapes({"check", (kDemo / "shapes.out").string(), (kDemo / "shapes.tex").string()});
   EXPECT_EQ(run.exit_code, 0) << run.out << run.err;
   EXPECT_EQ(run.out, "");
 }
 
 TEST_F(ShapesCommand, CheckPassesOnASmallWellFormedPair) {
-  const Outcome run = shapes({"check", fixture("small.out"), fixture("indicator.tex")});
+  const ChildResult run = shapes({"check", fixture("small.out"), fixture("indicator.tex")});
   EXPECT_EQ(run.exit_code, 0) << run.out << run.err;
   EXPECT_EQ(run.out, "");
 }
@@ -122,7 +84,7 @@ class ShapesCheckReports : public ShapesCommand, public testing::WithParamInterf
 
 TEST_P(ShapesCheckReports, TheBrokenRuleWithFileSceneAndEntry) {
   const BrokenPair& pair = GetParam();
-  const Outcome run = shapes({"check", fixture(pair.sprites), fixture(pair.scenes)});
+  const ChildResult run = shapes({"check", fixture(pair.sprites), fixture(pair.scenes)});
   EXPECT_EQ(run.exit_code, 1) << run.err;
   EXPECT_THAT(run.out, HasSubstr(kFixtures.string() + "/" + pair.message + "\n"));
 }
@@ -152,14 +114,14 @@ TEST_F(ShapesCommand, UsageErrorsAndHelp) {
   EXPECT_EQ(shapes({"draw"}).exit_code, 2);
   EXPECT_EQ(shapes({"check", fixture("small.out")}).exit_code, 2);
   for (const char* command : {"build", "check", "sheet"}) {
-    const Outcome run = shapes({command, "--help"});
+    const ChildResult run = shapes({command, "--help"});
     EXPECT_EQ(run.exit_code, 0) << command;
     EXPECT_THAT(run.out, HasSubstr(std::string("usage: shapes ") + command));
   }
 }
 
 TEST_F(ShapesCommand, CheckNamesAFileThatCannotBeRead) {
-  const Outcome run = shapes({"check", fixture("missing.out"), fixture("indicator.tex")});
+  const ChildResult run = shapes({"check", fixture("missing.out"), fixture("indicator.tex")});
   EXPECT_EQ(run.exit_code, 1);
   EXPECT_THAT(run.err, HasSubstr("missing.out: cannot be read"));
 }
@@ -191,7 +153,7 @@ Png read_png(const fs::path& path) {
 
 TEST_F(ShapesCommand, SheetDrawsTheSixtyScenesAtHalfSizeWithTheBeaker) {
   const fs::path sheet = folder_ / "sheet.png";
-  const Outcome run = shapes(
+  const ChildResult run = shapes(
       {"sheet", sheet.string(), (kDemo / "shapes.out").string(), (kDemo / "shapes.tex").string()});
   ASSERT_EQ(run.exit_code, 0) << run.err;
   const Png png = read_png(sheet);
