@@ -87,11 +87,12 @@ class DissolveProgram : public testing::Test {
 
   // Runs the built program in the test's folder, on a display file of its own, with none of
   // the test's EGA_ settings but `environment`, and `keys` on its standard input.
-  ChildResult run(const std::string& keys, std::vector<std::string> environment = {}) {
-    environment.push_back("EGA_DISPLAY=" + (folder_ / "display").string());
-    environment.push_back("EGA_SPEED=0");
+  ChildResult run(const std::string& keys, const std::vector<std::string>& environment = {}) {
+    std::vector<std::string> settings = {"EGA_DISPLAY=" + (folder_ / "display").string(),
+                                         "EGA_SPEED=0"};
+    settings.insert(settings.end(), environment.begin(), environment.end());
     return run_to_end({(fs::path(EGA_DEMO_DIR) / "dissolve").string()},
-                      {.environment = environment,
+                      {.environment = settings,
                        .unset_prefix = "EGA_",
                        .folder = folder_,
                        .output = ChildOutput::kOutputOnly},

@@ -109,8 +109,9 @@ class Settings : public testing::TestWithParam<StartCase> {};
 TEST_P(Settings, AreReadAtStartUp) {
   const StartCase& c = GetParam();
   ProbeFolder run;
-  std::vector<std::string> settings = c.settings;
-  settings.push_back(run.display_setting());  // the first EGA_DISPLAY given is the one read
+  // The folder's display first, so that a case's own EGA_DISPLAY takes its place.
+  std::vector<std::string> settings = {run.display_setting()};
+  settings.insert(settings.end(), c.settings.begin(), c.settings.end());
   std::vector<std::string> args = {kProbe};
   args.insert(args.end(), c.args.begin(), c.args.end());
   ChildProcess child = start_child(args, settings, ChildInput::kNull);

@@ -25,21 +25,23 @@ std::string_view name_of(std::string_view entry) {
   return entry.substr(0, entry.find('=') + 1);
 }
 
-// The test's environment less what `options` removes or replaces, then its settings in order.
+// The test's environment less the names starting with the options' prefix, then each setting
+// applied in order, as setenv and unsetenv would.
 std::vector<std::string> child_environment(const ChildOptions& options) {
   std::vector<std::string> variables;
   for (char** entry = environ; *entry != nullptr; ++entry) {
     const std::string_view variable(*entry);
-    const bool unset = !options.unset_prefix.empty() && variable.starts_with(options.unset_prefix);
-    const bool replaced = std::any_of(
-        options.environment.begin(), options.environment.end(),
-        [&](const std::string& setting) { return variable.starts_with(name_of(setting)); });
-    if (!unset && !replaced) variables.emplace_back(variable);
+    if (options.unset_prefix.empty() || !variable.starts_with(options.unset_prefix)) {
+      variables.emplace_back(variable);
+    }
   }
   for (const std::string& setting : options.environment) {
-    if (setting.find('=') != std::string::npos && name_of(setting).size() < setting.size()) {
-      variables.push_back(setting);
-    }
+    const std::size_t equals = setting.find('=');
+    if (equals == std::string::npos) continue;
+    const std::string_view name = name_of(setting);
+    std::erase_if(variables,
+                  [&](const std::string& variable) { return variable.starts_with(name); });
+    if (equals + 1 < setting.size()) variables.push_back(setting);
   }
   return variables;
 }

@@ -29,8 +29,8 @@ enum class ChildOutput {
 };
 
 struct ChildOptions {
-  // "NAME=value" entries replace the test's NAME, in this order (a NAME given twice keeps both,
-  // and the first is what the child reads); "NAME=" alone only removes NAME.
+  // "NAME=value" sets NAME and "NAME=" alone removes it, in this order, over the test's
+  // environment: of a NAME given twice, the later entry holds.
   std::vector<std::string> environment{};
   std::string unset_prefix{};                  // removes every NAME starting so
   std::filesystem::path folder{};              // working folder; empty keeps the test's
