@@ -41,8 +41,7 @@ ChildOptions DemoFolder::options(const std::vector<std::string>& extra) const {
 ProgramResult DemoFolder::run(const std::string& name, const std::string& input,
                               const std::vector<std::string>& extra, bool with_errors) const {
   ChildOptions child = options(extra);
-  child.capture_output = true;
-  child.capture_errors = with_errors;
+  child.output = with_errors ? ChildOutput::kTogether : ChildOutput::kOutputOnly;
   std::vector<std::string> argv = {built_program(name).string()};
   ChildProcess process = ChildProcess::start(argv, child);
   process.write_input(input);

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "platform/display.h"
-#include "tests/monitor/child_process.h"
+#include "tests/support/child_process.h"
 
 inline constexpr std::chrono::milliseconds kRunLimit{60'000};
 inline constexpr uid_t kOtherUser = 65534;  // the conventional unprivileged "nobody"

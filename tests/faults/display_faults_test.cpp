@@ -87,8 +87,7 @@ TEST_F(DemoFolder, ADisplayOfAnotherUserIsRefusedAndLeftAsItWas) {
 // the short file as any other.
 TEST_F(DemoFolder, ADisplayFileCutShortWhileInUseIsSurvivedAndThenRefused) {
   ChildOptions child = options();
-  child.capture_output = true;
-  child.capture_errors = true;
+  child.output = ChildOutput::kTogether;
   ChildProcess program = ChildProcess::start({built_program("dissolve").string()}, child);
   ASSERT_TRUE(claimed_by(program.pid()));
   std::filesystem::resize_file(display_path_, 0);

@@ -11,8 +11,8 @@
 
 #include "platform/display.h"
 #include "platform/picture.h"
-#include "tests/monitor/child_process.h"
 #include "tests/monitor/x_screen.h"
+#include "tests/support/child_process.h"
 
 inline constexpr std::chrono::milliseconds kStartLimit{15'000};   // a window, a program's end
 inline constexpr std::chrono::milliseconds kSeriesLimit{60'000};  // a whole series

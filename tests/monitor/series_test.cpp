@@ -70,8 +70,7 @@ TEST_P(SeriesTest, EndsInTextModeAfterPlayingWhatWasChosen) {
   ChildOptions options = child_options();
   options.folder = EGA_DEMO_DIR;
   options.environment.push_back("EGA_SNAPSHOTS=" + shots.string());
-  options.capture_output = true;
-  options.capture_errors = true;
+  options.output = ChildOutput::kTogether;
   std::vector<std::string> command = {built_demo("series").string()};
   if (row.headless) command.push_back("--headless");
   ChildProcess series = ChildProcess::start(command, options);
@@ -129,7 +128,7 @@ TEST_F(MonitorTest, HeadlessSeriesEndsClearlyWhenTheKeysRunOut) {
   ChildOptions options = child_options();
   options.folder = EGA_DEMO_DIR;
   options.environment.push_back("EGA_SNAPSHOTS=" + (folder_ / "shots").string());
-  options.capture_errors = true;
+  options.output = ChildOutput::kTogether;
   std::string output;
   EXPECT_EQ(
       run_command({built_demo("series").string(), "--headless"}, options, kSeriesLimit, &output),

@@ -339,7 +339,7 @@ TEST_F(MonitorWindowTest, RefusesADisplayFileThatIsNoDisplay) {
   write_file(display_path_, std::string(ega::kDisplayFileBytes, 'x'));
   std::string output;
   ChildOptions options = child_options();
-  options.capture_errors = true;
+  options.output = ChildOutput::kTogether;
   EXPECT_EQ(run_command({built_tool("ega-monitor").string()}, options, kStartLimit, &output), 1);
   EXPECT_NE(output.find("ega monitor: the display file " + display_path_.string() +
                         " is not a display (wrong magic)"),
@@ -350,10 +350,10 @@ TEST_F(MonitorWindowTest, RefusesADisplayFileThatIsNoDisplay) {
 TEST(MonitorWithoutDisplayServer, SaysSoAndEndsWithOne) {
   REQUIRE_BUILT(built_tool("ega-monitor"));
   std::string output;
-  const int code = run_command(
-      {built_tool("ega-monitor").string()},
-      {.environment = {"DISPLAY=", "WAYLAND_DISPLAY=", "SDL_VIDEODRIVER="}, .capture_errors = true},
-      kStartLimit, &output);
+  const int code = run_command({built_tool("ega-monitor").string()},
+                               {.environment = {"DISPLAY=", "WAYLAND_DISPLAY=", "SDL_VIDEODRIVER="},
+                                .output = ChildOutput::kTogether},
+                               kStartLimit, &output);
   EXPECT_EQ(code, 1);
   EXPECT_EQ(output,
             "ega monitor: no display server (DISPLAY is not set or the X server cannot be "
@@ -364,7 +364,7 @@ TEST(MonitorOptions, RefusesAnUnknownOption) {
   REQUIRE_BUILT(built_tool("ega-monitor"));
   std::string output;
   const int code = run_command({built_tool("ega-monitor").string(), "--bogus"},
-                               {.capture_errors = true}, kStartLimit, &output);
+                               {.output = ChildOutput::kTogether}, kStartLimit, &output);
   EXPECT_EQ(code, 2);
   EXPECT_TRUE(output.starts_with("ega monitor: unknown option '--bogus'\nusage: ega monitor"))
       << output;

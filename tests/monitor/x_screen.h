@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "platform/picture.h"
-#include "tests/monitor/child_process.h"
+#include "tests/support/child_process.h"
 
 // The X programs the tests need; empty when all are installed, else the missing one.
 std::string missing_x_tool();
