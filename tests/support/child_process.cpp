@@ -226,16 +226,15 @@ ChildResult ChildProcess::finish() {
     kill(-pid_, SIGKILL);
     kill(pid_, SIGKILL);
   }
-  if (pid_ > 0 && !status_) {
-    int status = 0;
-    waitpid(pid_, &status, 0);
-    status_ = status;
-  }
+  int status = 0;
+  if (pid_ > 0 && !status_ && waitpid(pid_, &status, 0) == pid_) status_ = status;
   // What is left in the pipes, until they end or stay silent for a moment.
   for (int round = 0; round < 100 && (out_ >= 0 || err_ >= 0); ++round) {
     const std::size_t before = result_.out.size() + result_.err.size();
+    const bool both_open = out_ >= 0 && err_ >= 0;
     collect(100);
-    if (result_.out.size() + result_.err.size() == before) break;
+    const bool one_ended = both_open && (out_ < 0 || err_ < 0);
+    if (result_.out.size() + result_.err.size() == before && !one_ended) break;
   }
   if (status_ && WIFEXITED(*status_)) result_.exit_code = WEXITSTATUS(*status_);
   if (status_ && WIFSIGNALED(*status_)) result_.signal = WTERMSIG(*status_);

@@ -56,6 +56,7 @@ class ChildProcess {
   // with 127 and says why on standard error.
   static ChildProcess start(const std::vector<std::string>& argv, const ChildOptions& options);
 
+  // An empty handle, as when a child could not be started; moving one leaves the other empty.
   ChildProcess() = default;
   ChildProcess(ChildProcess&& other) noexcept;
   ChildProcess& operator=(ChildProcess&& other) noexcept;
