@@ -22,9 +22,9 @@
 
 #include "platform/short_text.h"
 
-inline constexpr int kGlyphSize = 16;                   // pixels each way
-inline constexpr int kGlyphBytes = kGlyphSize * 2;      // bytes of one glyph in the table
-inline constexpr int kGlyphCodeBytes = 2;               // bytes of one code in the code list
+inline constexpr int kGlyphSize = 16;               // pixels each way
+inline constexpr int kGlyphBytes = kGlyphSize * 2;  // bytes of one glyph in the table
+inline constexpr int kGlyphCodeBytes = 2;           // bytes of one code in the code list
 inline constexpr char kGlyphInk = '#';
 
 // The 16 row words of the glyph being drawn, row 1 first.

@@ -24,9 +24,7 @@ struct ShortText {
 
   constexpr std::uint8_t operator[](int i) const { return bytes[i]; }
   constexpr bool empty() const { return length == 0; }
-  std::string_view view() const {
-    return {reinterpret_cast<const char*>(bytes.data()), length};
-  }
+  std::string_view view() const { return {reinterpret_cast<const char*>(bytes.data()), length}; }
   friend constexpr bool operator==(const ShortText& a, const ShortText& b) {
     if (a.length != b.length) return false;
     for (int i = 0; i < a.length; ++i)

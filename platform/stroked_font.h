@@ -14,15 +14,15 @@
 namespace ega {
 
 struct StrokedGlyph {
-  std::int16_t width = 0;              // advance in font units
-  std::vector<std::int16_t> strokes;   // pen moves: x, y, flag (1 draw to, 0 move to), repeated
+  std::int16_t width = 0;             // advance in font units
+  std::vector<std::int16_t> strokes;  // pen moves: x, y, flag (1 draw to, 0 move to), repeated
 };
 
 struct StrokedFont {
   std::uint8_t first_character = 0;
-  std::vector<StrokedGlyph> glyphs;    // glyph i is character first_character + i
-  std::int16_t top = 0;                // font units from the baseline up to the font's top line
-  std::int16_t bottom = 0;             // font units from the baseline down to the descenders
+  std::vector<StrokedGlyph> glyphs;  // glyph i is character first_character + i
+  std::int16_t top = 0;              // font units from the baseline up to the font's top line
+  std::int16_t bottom = 0;           // font units from the baseline down to the descenders
 };
 
 // Parses a stroked-font file; false with `error` ("Invalid stroked font: ...") when the bytes
