@@ -3,7 +3,9 @@
 // snapshot`, by the EGA_SNAPSHOTS and EGA_FRAMES recorders and by the monitor.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -15,6 +17,13 @@ struct Picture {
   int width = 0;
   int height = 0;
   std::vector<std::uint8_t> rgb;  // width x height x 3 bytes, row by row
+
+  // The colour of pixel (x, y) as 0xRRGGBB. NOTE: (x, y) must lie inside the picture.
+  std::uint32_t at(int x, int y) const {
+    const std::size_t i = (static_cast<std::size_t>(y) * width + x) * 3;
+    return (std::uint32_t{rgb[i]} << 16) | (std::uint32_t{rgb[i + 1]} << 8) | rgb[i + 2];
+  }
+  bool operator==(const Picture&) const = default;
 };
 
 // Page `page` (0 or 1) through the display's palette, 640 x 350.
@@ -26,5 +35,7 @@ Picture render_visible(const DisplayMemory& memory);
 Picture aspect_corrected(const Picture& picture);
 // Writes the picture as a PNG; false with `error` naming the file and the problem.
 bool write_png(const std::string& path, const Picture& picture, std::string& error);
+// Reads a PNG file as an 8-bit RGB picture; nothing when the file cannot be read as one.
+std::optional<Picture> read_png(const std::string& path);
 
 }  // namespace ega

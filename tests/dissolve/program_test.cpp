@@ -1,7 +1,6 @@
 // The built `dissolve` as a process: the whole script with keys on its standard input, the
 // pictures at its prompts, and its failures with their messages and exit codes.
 #include <gtest/gtest.h>
-#include <png.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -11,6 +10,7 @@
 #include <vector>
 
 #include "platform/display.h"
+#include "platform/picture.h"
 #include "tests/dissolve/demonstration_data.h"
 #include "tests/support/child_process.h"
 #include "tests/support/temp_dir.h"
@@ -21,33 +21,6 @@ namespace fs = std::filesystem;
 
 constexpr int kPrompts = 12;
 const std::string kEnters(kPrompts, '\r');
-
-// The pictures of the run, as the snapshots at the key reads keep them: 640 x 350 RGB.
-struct Snapshot {
-  std::vector<std::uint8_t> rgb;
-  std::uint32_t at(int x, int y) const {
-    const std::size_t i = (static_cast<std::size_t>(y) * ega::kScreenWidth + x) * 3;
-    return (std::uint32_t{rgb[i]} << 16) | (std::uint32_t{rgb[i + 1]} << 8) | rgb[i + 2];
-  }
-  bool operator==(const Snapshot&) const = default;
-};
-
-Snapshot read_png(const fs::path& path) {
-  png_image image{};
-  image.version = PNG_IMAGE_VERSION;
-  Snapshot snapshot;
-  if (!png_image_begin_read_from_file(&image, path.c_str())) return snapshot;
-  image.format = PNG_FORMAT_RGB;
-  if (image.width != ega::kScreenWidth || image.height != ega::kScreenHeight) {
-    png_image_free(&image);
-    return snapshot;
-  }
-  snapshot.rgb.resize(PNG_IMAGE_SIZE(image));
-  if (!png_image_finish_read(&image, nullptr, snapshot.rgb.data(), 0, nullptr)) {
-    snapshot.rgb.clear();
-  }
-  return snapshot;
-}
 
 constexpr std::uint32_t kRgbBlack = ega::kStandardColours[0];
 constexpr std::uint32_t kRgbRed = ega::kStandardColours[4];
@@ -100,13 +73,14 @@ class DissolveProgram : public testing::Test {
   }
 
   // The snapshots of a run made with EGA_SNAPSHOTS=snapshots(), in the order taken.
-  std::vector<Snapshot> snapshots() const {
+  std::vector<ega::Picture> snapshots() const {
     std::vector<fs::path> files;
     for (const auto& entry : fs::directory_iterator(snapshot_folder()))
       files.push_back(entry.path());
     std::sort(files.begin(), files.end());
-    std::vector<Snapshot> pictures;
-    for (const fs::path& file : files) pictures.push_back(read_png(file));
+    std::vector<ega::Picture> pictures;
+    for (const fs::path& file : files)
+      pictures.push_back(ega::read_png(file).value_or(ega::Picture{}));
     return pictures;
   }
 
@@ -143,7 +117,7 @@ TEST_F(DissolveProgram, TwelveEntersEndOnABlankGraphicsScreenWithExitCodeZero) {
   // Every prompt showed its button on the page in view. The keys were all waiting before the
   // first run began, so every Enter after the first was typed during a run and answered the
   // next prompt at once.
-  const std::vector<Snapshot> pictures = snapshots();
+  const std::vector<ega::Picture> pictures = snapshots();
   ASSERT_EQ(pictures.size(), static_cast<std::size_t>(kPrompts));
   for (int p = 0; p < kPrompts; ++p) {
     ASSERT_FALSE(pictures[p].rgb.empty()) << "prompt " << p + 1;
@@ -158,7 +132,7 @@ TEST_F(DissolveProgram, TwelveEntersEndOnABlankGraphicsScreenWithExitCodeZero) {
 // captions of the runs after those (prompts 9 and 12) clear it from both pages.
 TEST_F(DissolveProgram, ConclusionLineStandsAfterItsRunsAndIsGoneAfterTheNext) {
   ASSERT_EQ(run(kEnters, {snapshot_setting()}).exit_code, 0);
-  const std::vector<Snapshot> pictures = snapshots();
+  const std::vector<ega::Picture> pictures = snapshots();
   ASSERT_EQ(pictures.size(), static_cast<std::size_t>(kPrompts));
   auto strip_colours = [&](int prompt, int& red, int& white, int& other) {
     red = white = other = 0;
@@ -187,7 +161,7 @@ TEST_F(DissolveProgram, ConclusionLineStandsAfterItsRunsAndIsGoneAfterTheNext) {
 TEST_F(DissolveProgram, BreakAndExtendedKeysAtAPromptChangeNothing) {
   const std::string keys = "\r\x03" + std::string(1, '\0') + "\x3b" + kEnters.substr(1);
   ASSERT_EQ(run(keys, {snapshot_setting()}).exit_code, 0);
-  const std::vector<Snapshot> pictures = snapshots();
+  const std::vector<ega::Picture> pictures = snapshots();
   ASSERT_GT(pictures.size(), static_cast<std::size_t>(kPrompts));
   const std::size_t extra = pictures.size() - kPrompts;
   for (std::size_t i = 2; i <= 1 + extra; ++i) {

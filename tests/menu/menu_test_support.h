@@ -4,9 +4,9 @@
 #pragma once
 
 #include <gtest/gtest.h>
-#include <png.h>
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -63,33 +63,18 @@ inline int after_one_byte_characters(int x, std::string_view text) {
   return x;
 }
 
-// The RGB pixels of a PNG file, empty when it cannot be read.
-inline std::vector<std::uint8_t> read_png_rgb(const std::string& path, int& width, int& height) {
-  png_image image{};
-  image.version = PNG_IMAGE_VERSION;
-  if (!png_image_begin_read_from_file(&image, path.c_str())) return {};
-  image.format = PNG_FORMAT_RGB;
-  std::vector<std::uint8_t> rgb(PNG_IMAGE_SIZE(image));
-  if (!png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr)) return {};
-  width = static_cast<int>(image.width);
-  height = static_cast<int>(image.height);
-  return rgb;
-}
-
 // Compares the page, as it shows through the palette, with the reference picture.
 inline void expect_page_matches_reference(const ega::DisplayMemory& memory, int page) {
-  int width = 0;
-  int height = 0;
-  const std::vector<std::uint8_t> reference = read_png_rgb(kMenuReference, width, height);
-  ASSERT_FALSE(reference.empty()) << kMenuReference;
-  ASSERT_EQ(width, ega::kScreenWidth);
-  ASSERT_EQ(height, ega::kScreenHeight);
+  const std::optional<ega::Picture> reference = ega::read_png(kMenuReference);
+  ASSERT_TRUE(reference.has_value()) << kMenuReference;
+  ASSERT_EQ(reference->width, ega::kScreenWidth);
+  ASSERT_EQ(reference->height, ega::kScreenHeight);
   const ega::Picture picture = ega::render_page(memory, page);
   int differing = 0;
-  for (std::size_t i = 0; i < reference.size(); i += 3) {
-    if (picture.rgb[i] != reference[i] || picture.rgb[i + 1] != reference[i + 1] ||
-        picture.rgb[i + 2] != reference[i + 2])
-      ++differing;
+  for (int y = 0; y < ega::kScreenHeight; ++y) {
+    for (int x = 0; x < ega::kScreenWidth; ++x) {
+      if (picture.at(x, y) != reference->at(x, y)) ++differing;
+    }
   }
   EXPECT_EQ(differing, 0) << "pixels differing from " << kMenuReference;
 }

@@ -1,8 +1,6 @@
 // The monitor tests' shared fixture; see monitor_fixture.h.
 #include "tests/monitor/monitor_fixture.h"
 
-#include <png.h>
-
 #include <atomic>
 
 #include "tests/support/temp_dir.h"
@@ -13,22 +11,6 @@ std::filesystem::path built_tool(const std::string& name) {
 
 std::filesystem::path built_demo(const std::string& name) {
   return std::filesystem::path(EGA_DEMO_DIR) / name;
-}
-
-std::optional<ega::Picture> read_png(const std::filesystem::path& path) {
-  png_image image{};
-  image.version = PNG_IMAGE_VERSION;
-  if (png_image_begin_read_from_file(&image, path.c_str()) == 0) return std::nullopt;
-  image.format = PNG_FORMAT_RGB;
-  ega::Picture picture;
-  picture.width = static_cast<int>(image.width);
-  picture.height = static_cast<int>(image.height);
-  picture.rgb.resize(PNG_IMAGE_SIZE(image));
-  if (png_image_finish_read(&image, nullptr, picture.rgb.data(), 0, nullptr) == 0) {
-    png_image_free(&image);
-    return std::nullopt;
-  }
-  return picture;
 }
 
 void MonitorTest::SetUp() {
@@ -107,5 +89,5 @@ std::optional<ega::Picture> MonitorTest::snapshot() const {
                   kStartLimit) != 0) {
     return std::nullopt;
   }
-  return read_png(out);
+  return ega::read_png(out);
 }

@@ -22,9 +22,6 @@ inline constexpr std::chrono::milliseconds kSeriesLimit{60'000};  // a whole ser
 std::filesystem::path built_tool(const std::string& name);
 std::filesystem::path built_demo(const std::string& name);
 
-// Reads a PNG as 8-bit RGB; nothing when it cannot.
-std::optional<ega::Picture> read_png(const std::filesystem::path& path);
-
 class MonitorTest : public testing::Test {
  protected:
   void SetUp() override;

@@ -206,12 +206,12 @@ TEST_F(MonitorWindowTest, WritesBothScreenshotsOnF12) {
             corrected = entry.path();
           }
         }
-        return !raw.empty() && !corrected.empty() && read_png(raw) && read_png(corrected);
+        return !raw.empty() && !corrected.empty() && ega::read_png(raw) && ega::read_png(corrected);
       },
       kStartLimit);
   ASSERT_TRUE(written) << "no pair of screenshots appeared in the monitor's folder";
-  const std::optional<ega::Picture> raw_picture = read_png(raw);
-  const std::optional<ega::Picture> corrected_picture = read_png(corrected);
+  const std::optional<ega::Picture> raw_picture = ega::read_png(raw);
+  const std::optional<ega::Picture> corrected_picture = ega::read_png(corrected);
   const std::optional<ega::Picture> display = snapshot();
   ASSERT_TRUE(display.has_value());
   EXPECT_EQ(raw_picture->width, 640);
@@ -234,8 +234,8 @@ TEST_F(MonitorWindowTest, StartedWhileAProgramRunsShowsItAtOnce) {
   // At its first key read, on the title screen, dissolve writes the snapshot 001.png.
   options.environment.push_back("EGA_SNAPSHOTS=" + (folder_ / "shots").string());
   ChildProcess dissolve = ChildProcess::start({built_demo("dissolve").string()}, options);
-  ASSERT_TRUE(
-      eventually([&] { return read_png(folder_ / "shots" / "001.png").has_value(); }, kStartLimit))
+  ASSERT_TRUE(eventually([&] { return ega::read_png(folder_ / "shots" / "001.png").has_value(); },
+                         kStartLimit))
       << "dissolve did not reach its first prompt";
   unsigned long window = 0;
   ChildProcess monitor = start_monitor({"--square", "--integer"}, window);

@@ -1,7 +1,6 @@
 // The `ega` command run as a real process on a display file in a folder of its own: snapshots
 // read back as PNGs, keys typed into the ring, status, reset, key and the usage errors.
 #include <gtest/gtest.h>
-#include <png.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -13,6 +12,7 @@
 
 #include "platform/display.h"
 #include "platform/fonts.h"
+#include "platform/picture.h"
 #include "tests/support/child_process.h"
 #include "tests/support/temp_dir.h"
 
@@ -25,31 +25,6 @@ constexpr std::uint32_t kRed = 0xAA0000;
 constexpr std::uint32_t kGreen = 0x00AA00;
 constexpr std::uint32_t kYellow = 0xFFFF55;
 constexpr std::uint32_t kWhite = 0xFFFFFF;
-
-struct Png {
-  int width = 0;
-  int height = 0;
-  std::vector<std::uint8_t> rgb;
-  std::uint32_t at(int x, int y) const {
-    const std::size_t i = (static_cast<std::size_t>(y) * width + x) * 3;
-    return (std::uint32_t{rgb[i]} << 16) | (std::uint32_t{rgb[i + 1]} << 8) | rgb[i + 2];
-  }
-};
-
-// Reads an 8-bit RGB picture from a PNG file; width 0 when it cannot.
-Png read_png(const std::filesystem::path& path) {
-  Png png;
-  png_image image{};
-  image.version = PNG_IMAGE_VERSION;
-  if (!png_image_begin_read_from_file(&image, path.c_str())) return png;
-  image.format = PNG_FORMAT_RGB;
-  std::vector<std::uint8_t> rgb(PNG_IMAGE_SIZE(image));
-  if (!png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr)) return png;
-  png.width = static_cast<int>(image.width);
-  png.height = static_cast<int>(image.height);
-  png.rgb = std::move(rgb);
-  return png;
-}
 
 class EgaCommand : public testing::Test {
  protected:
@@ -105,7 +80,7 @@ TEST_F(EgaCommand, SnapshotWritesTheVisiblePageThroughThePalette) {
   put(1, ega::kMaxX, ega::kMaxY, 14);
   const ChildResult run = ega({"snapshot", (folder_ / "shot.png").string()});
   ASSERT_EQ(run.exit_code, 0) << run.err;
-  const Png png = read_png(folder_ / "shot.png");
+  const ega::Picture png = ega::read_png(folder_ / "shot.png").value_or(ega::Picture{});
   ASSERT_EQ(png.width, 640);
   ASSERT_EQ(png.height, 350);
   EXPECT_EQ(png.at(0, 0), kRed);
@@ -122,7 +97,7 @@ TEST_F(EgaCommand, SnapshotPageOptionNamesThePage) {
   put(0, 5, 7, 4);
   const ChildResult run = ega({"snapshot", (folder_ / "page0.png").string(), "--page", "0"});
   ASSERT_EQ(run.exit_code, 0) << run.err;
-  const Png png = read_png(folder_ / "page0.png");
+  const ega::Picture png = ega::read_png(folder_ / "page0.png").value_or(ega::Picture{});
   ASSERT_EQ(png.width, 640);
   ASSERT_EQ(png.height, 350);
   EXPECT_EQ(png.at(5, 7), kRed);
@@ -137,7 +112,7 @@ TEST_F(EgaCommand, SnapshotInTextModeDrawsTheCellsWithTheirFont) {
   header().text[cell * 2 + 1] = 0x4E;  // yellow on red
   const ChildResult run = ega({"snapshot", (folder_ / "text.png").string()});
   ASSERT_EQ(run.exit_code, 0) << run.err;
-  const Png png = read_png(folder_ / "text.png");
+  const ega::Picture png = ega::read_png(folder_ / "text.png").value_or(ega::Picture{});
   ASSERT_EQ(png.width, 640);
   ASSERT_EQ(png.height, 350);
   const int left = 79 * ega::kTextCellWidth;

@@ -12,7 +12,6 @@
 // of scene 7).
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-#include <png.h>
 
 #include <cstdint>
 #include <cstring>
@@ -20,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/picture.h"
 #include "tests/support/child_process.h"
 #include "tests/support/temp_dir.h"
 #include "tools/shapes/shape_files.h"
@@ -126,37 +126,12 @@ TEST_F(ShapesCommand, CheckNamesAFileThatCannotBeRead) {
   EXPECT_THAT(run.err, HasSubstr("missing.out: cannot be read"));
 }
 
-// Reads an 8-bit RGB picture from a PNG file; width 0 when it cannot.
-struct Png {
-  int width = 0;
-  int height = 0;
-  std::vector<std::uint8_t> rgb;
-  std::uint32_t at(int x, int y) const {
-    const std::size_t i = (static_cast<std::size_t>(y) * width + x) * 3;
-    return (std::uint32_t{rgb[i]} << 16) | (std::uint32_t{rgb[i + 1]} << 8) | rgb[i + 2];
-  }
-};
-
-Png read_png(const fs::path& path) {
-  Png png;
-  png_image image{};
-  image.version = PNG_IMAGE_VERSION;
-  if (!png_image_begin_read_from_file(&image, path.c_str())) return png;
-  image.format = PNG_FORMAT_RGB;
-  std::vector<std::uint8_t> rgb(PNG_IMAGE_SIZE(image));
-  if (!png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr)) return png;
-  png.width = static_cast<int>(image.width);
-  png.height = static_cast<int>(image.height);
-  png.rgb = std::move(rgb);
-  return png;
-}
-
 TEST_F(ShapesCommand, SheetDrawsTheSixtyScenesAtHalfSizeWithTheBeaker) {
   const fs::path sheet = folder_ / "sheet.png";
   const ChildResult run = shapes(
       {"sheet", sheet.string(), (kDemo / "shapes.out").string(), (kDemo / "shapes.tex").string()});
   ASSERT_EQ(run.exit_code, 0) << run.err;
-  const Png png = read_png(sheet);
+  const ega::Picture png = ega::read_png(sheet).value_or(ega::Picture{});
   // Six columns and ten rows of 320 x 175 tiles, 6 pixels of grey round and between them.
   ASSERT_EQ(png.width, 6 * 320 + 7 * 6);
   ASSERT_EQ(png.height, 10 * 175 + 11 * 6);
