@@ -3,7 +3,6 @@
 // even if another process makes the file grow meanwhile; a file that shrinks is a read past
 // its end. Every failure ends the program with the runtime error report at the program's call.
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -24,16 +23,10 @@ using namespace ega;
 
 ByteFile open_bytes(const char* name, ByteAccess access) {
   const void* place = __builtin_return_address(0);
-  const int flags = (access == ByteAccess::kReadWrite ? O_RDWR : O_RDONLY) | O_CLOEXEC;
-  const int fd = ::open(name, flags);
-  if (fd < 0) runtime_error(open_error_number(name, errno), place);
-  struct stat status {};
-  if (fstat(fd, &status) != 0 || S_ISDIR(status.st_mode)) {
-    const int saved = S_ISDIR(status.st_mode) ? EISDIR : errno;
-    close(fd);
-    runtime_error(error_number_for(saved), place);
-  }
-  return ByteFile{fd, 0, static_cast<std::uint64_t>(status.st_size)};
+  std::uint64_t size = 0;
+  const int fd =
+      open_data_file(name, access == ByteAccess::kReadWrite ? O_RDWR : O_RDONLY, place, size);
+  return ByteFile{fd, 0, size};
 }
 
 std::uint8_t read_byte(ByteFile& file) {

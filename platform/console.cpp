@@ -4,8 +4,10 @@
 // clock.cpp's, heap blocks heap.cpp's, files text_file.cpp's and byte_file.cpp's.
 #include "platform/console.h"
 
+#include <fcntl.h>
 #include <link.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -291,6 +293,19 @@ int open_error_number(const char* name, int error) {
     }
   }
   return error_number_for(error);
+}
+
+int open_data_file(const char* name, int flags, const void* place, std::uint64_t& size) {
+  const int fd = ::open(name, flags | O_CLOEXEC);
+  if (fd < 0) runtime_error(open_error_number(name, errno), place);
+  struct stat status {};
+  if (fstat(fd, &status) != 0 || S_ISDIR(status.st_mode)) {
+    const int saved = S_ISDIR(status.st_mode) ? EISDIR : errno;
+    close(fd);
+    runtime_error(error_number_for(saved), place);
+  }
+  size = static_cast<std::uint64_t>(status.st_size);
+  return fd;
 }
 
 }  // namespace ega

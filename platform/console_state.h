@@ -36,5 +36,8 @@ void honour_break_check();
 int error_number_for(int error);
 // The same for a failed open of `name`: a name whose folder does not exist is "path not found".
 int open_error_number(const char* name, int error);
+// Opens `name` with `flags` for a file reader; a failure, or a folder in the file's place, ends
+// the program with the runtime error report at `place`. Gives the descriptor and the file's size.
+int open_data_file(const char* name, int flags, const void* place, std::uint64_t& size);
 
 }  // namespace ega

@@ -13,7 +13,6 @@
 //   character     the next byte, whatever it is; 26 at the end, consuming nothing
 //   skip line     through the next CR and one LF right after it; stops before 26 or at the end
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -75,14 +74,8 @@ using namespace ega;
 
 TextFile open_text(const char* name) {
   const void* place = __builtin_return_address(0);
-  const int fd = ::open(name, O_RDONLY | O_CLOEXEC);
-  if (fd < 0) runtime_error(open_error_number(name, errno), place);
-  struct stat status {};
-  if (fstat(fd, &status) != 0 || S_ISDIR(status.st_mode)) {
-    const int saved = S_ISDIR(status.st_mode) ? EISDIR : errno;
-    close(fd);
-    runtime_error(error_number_for(saved), place);
-  }
+  std::uint64_t size = 0;
+  const int fd = open_data_file(name, O_RDONLY, place, size);
   std::FILE* stream = fdopen(fd, "rb");
   if (stream == nullptr) {
     const int saved = errno;
