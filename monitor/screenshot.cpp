@@ -5,7 +5,7 @@
 #include <ctime>
 #include <system_error>
 
-#include "platform/picture.h"
+#include "platform/posix/png.h"
 
 namespace ega {
 namespace {

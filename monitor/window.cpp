@@ -4,14 +4,8 @@
 #include "monitor/window.h"
 
 #include <SDL.h>
-#include <linux/futex.h>
-#include <signal.h>
-#include <sys/syscall.h>
 #include <unistd.h>
 
-#include <atomic>
-#include <cerrno>
-#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -22,8 +16,9 @@
 
 #include "monitor/keys.h"
 #include "monitor/screenshot.h"
-#include "platform/display.h"
 #include "platform/picture.h"
+#include "platform/posix/display_file.h"
+#include "platform/shared_field.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 // Under AddressSanitizer: no leak check at exit for the window. SDL loads X's extension and
@@ -113,8 +108,7 @@ struct Monitor {
 
 DisplayState read_state(DisplayHeader& header) {
   DisplayState state;
-  state.change_counter =
-      std::atomic_ref<std::uint32_t>(header.change_counter).load(std::memory_order_acquire);
+  state.change_counter = load_shared(header.change_counter);
   state.mode = header.mode;
   state.visible_page = header.visible_page;
   state.text_attribute = header.text_attribute;
@@ -124,8 +118,7 @@ DisplayState read_state(DisplayHeader& header) {
 
 // The name of a live process from /proc/PID/comm, printable ASCII only; empty when none.
 std::string process_name(std::int32_t pid) {
-  if (pid <= 0) return {};
-  if (kill(pid, 0) != 0 && errno != EPERM) return {};
+  if (!process_alive(pid)) return {};
   std::ifstream comm("/proc/" + std::to_string(pid) + "/comm");
   std::string raw;
   std::getline(comm, raw);
@@ -147,8 +140,7 @@ std::string describe(const Monitor& monitor, Uint64 now) {
   } else {
     text += "text 80 x 25";
   }
-  const std::int32_t pid = std::atomic_ref<std::int32_t>(monitor.display.header().program_pid)
-                               .load(std::memory_order_relaxed);
+  const std::int32_t pid = load_shared(monitor.display.header().program_pid);
   const std::string name = process_name(pid);
   text += name.empty() ? " - no program" : " - " + name + " (pid " + std::to_string(pid) + ")";
   text += monitor.view.square ? " [square pixels" : " [4:3";
@@ -167,16 +159,8 @@ void update_title(Monitor& monitor, Uint64 now) {
 // monitor that came and went have cleared it.
 void beat_heart(Monitor& monitor) {
   DisplayHeader& header = monitor.display.header();
-  std::atomic_ref<std::uint32_t>(header.monitor_heartbeat).fetch_add(1);
-  std::int32_t nobody = 0;
-  std::atomic_ref<std::int32_t>(header.monitor_pid).compare_exchange_strong(nobody, getpid());
-}
-
-// Ctrl-Break: counted in the header instead of a key byte; a program asleep in a key read
-// waits on key_tail, so it is woken to see the count.
-void press_break(DisplayHeader& header) {
-  std::atomic_ref<std::uint32_t>(header.break_count).fetch_add(1);
-  syscall(SYS_futex, &header.key_tail, FUTEX_WAKE, INT_MAX, nullptr, nullptr, 0);
+  add_shared(header.monitor_heartbeat, 1u);
+  replace_shared(header.monitor_pid, 0, static_cast<std::int32_t>(getpid()));
 }
 
 void take_screenshot(Monitor& monitor, Uint64 now) {

@@ -9,38 +9,56 @@
 #include <cstdint>
 
 #include "platform/console.h"
-#include "platform/console_state.h"
+#include "platform/data_file.h"
 
 namespace ega {
 namespace {
 
 constexpr int kErrorFileNotOpen = 103;
 
-}  // namespace
-}  // namespace ega
-
-using namespace ega;
-
-ByteFile open_bytes(const char* name, ByteAccess access) {
-  const void* place = __builtin_return_address(0);
-  std::uint64_t size = 0;
-  const int fd =
-      open_data_file(name, access == ByteAccess::kReadWrite ? O_RDWR : O_RDONLY, place, size);
-  return ByteFile{fd, 0, size};
-}
-
-std::uint8_t read_byte(ByteFile& file) {
-  const void* place = __builtin_return_address(0);
-  if (file.fd < 0) runtime_error(kErrorFileNotOpen, place);
-  if (file.position >= file.size) runtime_error(kErrorDiskRead, place);
+// The byte at the file's position, which then moves on; `failure` set instead.
+std::uint8_t next_byte(ByteFile& file, int& failure) {
+  if (file.fd < 0) {
+    failure = kErrorFileNotOpen;
+    return 0;
+  }
+  if (file.position >= file.size) {
+    failure = kErrorDiskRead;
+    return 0;
+  }
   std::uint8_t byte = 0;
   ssize_t count = 0;
   do {
     count = pread(file.fd, &byte, 1, static_cast<off_t>(file.position));
   } while (count < 0 && errno == EINTR);
-  if (count < 0) runtime_error(error_number_for(errno), place);
-  if (count == 0) runtime_error(kErrorDiskRead, place);
+  if (count <= 0) {
+    failure = count < 0 ? error_number_for(errno) : kErrorDiskRead;
+    return 0;
+  }
   ++file.position;
+  return byte;
+}
+
+}  // namespace
+}  // namespace ega
+
+using namespace ega;
+
+// Each call takes its own return address (the place of the program's call) only when it fails.
+
+ByteFile open_bytes(const char* name, ByteAccess access) {
+  std::uint64_t size = 0;
+  int failure = 0;
+  const int fd =
+      open_data_file(name, access == ByteAccess::kReadWrite ? O_RDWR : O_RDONLY, size, failure);
+  if (fd < 0) runtime_error(failure, __builtin_return_address(0));
+  return ByteFile{fd, 0, size};
+}
+
+std::uint8_t read_byte(ByteFile& file) {
+  int failure = 0;
+  const std::uint8_t byte = next_byte(file, failure);
+  if (failure != 0) runtime_error(failure, __builtin_return_address(0));
   return byte;
 }
 

@@ -1,18 +1,14 @@
 // The console layer's start-up and its end: the settings of the emulated machine, attaching the
-// display, the break check, the terminal's raw mode and its restore on every way out, the
-// "write line" service, and the runtime error report. Keys are keyboard.cpp's, pauses
-// clock.cpp's, heap blocks heap.cpp's, files text_file.cpp's and byte_file.cpp's.
+// display, the break check, the "write line" service, opening the data files and the runtime
+// error report. Keys are keyboard.cpp's, pauses clock.cpp's, heap blocks heap.cpp's, files
+// text_file.cpp's and byte_file.cpp's; the terminal and signals are the host's (host.h).
 #include "platform/console.h"
 
 #include <fcntl.h>
-#include <link.h>
-#include <signal.h>
 #include <sys/stat.h>
-#include <termios.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
@@ -20,10 +16,14 @@
 #include <filesystem>
 #include <string>
 
-#include "platform/console_state.h"
+#include "platform/ctrl_break.h"
+#include "platform/data_file.h"
 #include "platform/display.h"
 #include "platform/fonts.h"
-#include "platform/machine.h"
+#include "platform/host.h"
+#include "platform/program_display.h"
+#include "platform/settings.h"
+#include "platform/shared_field.h"
 
 namespace ega {
 namespace {
@@ -34,21 +34,14 @@ constexpr double kMaxSpeed = 1000.0;
 // wrapped break_count must not turn into billions of keys.
 constexpr std::uint32_t kMaxBreaksAtOnce = 16;
 
-Display attached_display;
+DisplayRef attached_display;
 Settings current_settings;
 bool started = false;
 bool break_check_on = true;
 bool end_by_exception = false;
 
-// Ctrl-C presses counted by the signal handler, taken in by pending_breaks.
-std::atomic<unsigned> interrupts{0};
-static_assert(std::atomic<unsigned>::is_always_lock_free);
 unsigned breaks_pending = 0;
 std::uint32_t seen_break_count = 0;
-
-// The terminal as it was before raw mode; restored on every way out.
-struct termios saved_terminal {};
-std::atomic<bool> terminal_raw{false};
 
 [[noreturn]] void fail_setting(const char* name, const char* value, const char* expected) {
   std::fprintf(stderr, "%s=\"%s\": %s\n", name, value, expected);
@@ -85,62 +78,6 @@ void read_settings() {
     }
     current_settings.snapshot_folder = folder;
   }
-}
-
-void restore_terminal() {
-  if (terminal_raw.exchange(false)) tcsetattr(STDIN_FILENO, TCSANOW, &saved_terminal);
-}
-
-// No echo, no line editing; ISIG stays so that Ctrl-C still raises SIGINT (Ctrl-Break) and
-// Ctrl-\ or Ctrl-Z still work. CR stays CR, so Enter reads as 13.
-void enter_raw_mode() {
-  struct termios raw = saved_terminal;
-  raw.c_lflag &= ~static_cast<tcflag_t>(ECHO | ICANON | IEXTEN);
-  raw.c_iflag &= ~static_cast<tcflag_t>(ICRNL | INLCR | IGNCR | IXON);
-  raw.c_cc[VMIN] = 1;
-  raw.c_cc[VTIME] = 0;
-  if (tcsetattr(STDIN_FILENO, TCSANOW, &raw) == 0) terminal_raw = true;
-}
-
-void on_interrupt(int) {
-  interrupts.fetch_add(1, std::memory_order_relaxed);
-}
-
-// A signal that ends the program: the terminal first, then the signal's own default action.
-void on_fatal_signal(int number) {
-  restore_terminal();
-  signal(number, SIG_DFL);
-  raise(number);
-}
-
-// Ctrl-Z: the shell gets its terminal back while the program is stopped, raw mode again after.
-void on_stop(int number) {
-  const bool was_raw = terminal_raw;
-  restore_terminal();
-  signal(number, SIG_DFL);
-  raise(number);
-  signal(number, on_stop);
-  if (was_raw) enter_raw_mode();
-}
-
-void install_handler(int number, void (*handler)(int)) {
-  struct sigaction action {};
-  action.sa_handler = handler;
-  sigemptyset(&action.sa_mask);
-  action.sa_flags = 0;  // no SA_RESTART: a blocked key read wakes to look at the break
-  sigaction(number, &action, nullptr);
-}
-
-void start_terminal() {
-  install_handler(SIGINT, on_interrupt);
-  if (!isatty(STDIN_FILENO) || tcgetattr(STDIN_FILENO, &saved_terminal) != 0) return;
-  enter_raw_mode();
-  std::atexit(restore_terminal);
-  for (int number : {SIGTERM, SIGHUP, SIGQUIT, SIGPIPE, SIGABRT, SIGSEGV, SIGBUS}) {
-    install_handler(number, on_fatal_signal);
-  }
-  guard_against_truncation();  // a display cut short is survived; other bus errors come here
-  install_handler(SIGTSTP, on_stop);
 }
 
 // Moves the cursor to the start of the next row, scrolling the screen up at the bottom.
@@ -200,52 +137,20 @@ void put_on_screen(std::string_view text) {
   mark_changed(header);
 }
 
-// The place of a call as the executable's file gives it: the return address less one, so that
-// it lies inside the call instruction, less the load bias of the object that holds it (for a
-// position-independent executable, its offset from the start of the executable), which is what
-// addr2line takes. A null place stays 0.
-std::uintptr_t place_in_executable(const void* return_address) {
-  if (return_address == nullptr) return 0;
-  const void* place = static_cast<const char*>(return_address) - 1;
-  struct Search {
-    std::uintptr_t address;
-    std::uintptr_t bias;
-    bool found;
-  } search{reinterpret_cast<std::uintptr_t>(place), 0, false};
-  dl_iterate_phdr(
-      [](struct dl_phdr_info* info, std::size_t, void* data) {
-        auto* wanted = static_cast<Search*>(data);
-        for (int i = 0; i < info->dlpi_phnum; ++i) {
-          const ElfW(Phdr)& segment = info->dlpi_phdr[i];
-          if (segment.p_type != PT_LOAD) continue;
-          const std::uintptr_t start = info->dlpi_addr + segment.p_vaddr;
-          if (wanted->address >= start && wanted->address < start + segment.p_memsz) {
-            wanted->bias = info->dlpi_addr;
-            wanted->found = true;
-            return 1;
-          }
-        }
-        return 0;
-      },
-      &search);
-  return search.found ? search.address - search.bias : search.address;
-}
-
 }  // namespace
 
 Settings& settings() {
   return current_settings;
 }
 
-Display& program_display() {
+DisplayRef program_display() {
   return attached_display;
 }
 
 int pending_breaks() {
-  breaks_pending += std::min(interrupts.exchange(0), kMaxBreaksAtOnce);
+  breaks_pending += std::min(host::take_interrupts(), kMaxBreaksAtOnce);
   if (attached_display) {
-    const std::uint32_t count =
-        std::atomic_ref<std::uint32_t>(attached_display.header().break_count).load();
+    const std::uint32_t count = load_shared(attached_display.header().break_count);
     breaks_pending += std::min(count - seen_break_count, kMaxBreaksAtOnce);
     seen_break_count = count;
   }
@@ -295,14 +200,18 @@ int open_error_number(const char* name, int error) {
   return error_number_for(error);
 }
 
-int open_data_file(const char* name, int flags, const void* place, std::uint64_t& size) {
+int open_data_file(const char* name, int flags, std::uint64_t& size, int& failure) {
   const int fd = ::open(name, flags | O_CLOEXEC);
-  if (fd < 0) runtime_error(open_error_number(name, errno), place);
+  if (fd < 0) {
+    failure = open_error_number(name, errno);
+    return -1;
+  }
   struct stat status {};
   if (fstat(fd, &status) != 0 || S_ISDIR(status.st_mode)) {
     const int saved = S_ISDIR(status.st_mode) ? EISDIR : errno;
     close(fd);
-    runtime_error(error_number_for(saved), place);
+    failure = error_number_for(saved);
+    return -1;
   }
   size = static_cast<std::uint64_t>(status.st_size);
   return fd;
@@ -317,14 +226,14 @@ void start_platform() {
   started = true;
   read_settings();
   std::string error;
-  attached_display = Display::open(default_display_path(), DisplayRole::kProgram, error);
+  attached_display = DisplayRef(host::attach_program_display(error));
   if (!attached_display) {
     std::fprintf(stderr, "%s\n", error.c_str());
     std::exit(kExitNoDisplay);
   }
-  seen_break_count = std::atomic_ref<std::uint32_t>(attached_display.header().break_count).load();
+  seen_break_count = load_shared(attached_display.header().break_count);
   break_check_on = true;
-  start_terminal();
+  host::start_input();
 }
 
 void set_break_check(bool on) {
@@ -345,7 +254,7 @@ void write_line(std::string_view text) {
 void end_program(int code) {
   std::fflush(stdout);
   std::fflush(stderr);
-  restore_terminal();
+  host::restore_input();
   if (end_by_exception) throw ProgramEnded{code};
   std::exit(code);
 }
@@ -355,7 +264,7 @@ void set_end_by_exception(bool on) {
 }
 
 void runtime_error(int number, const void* place) {
-  const auto offset = static_cast<std::uint32_t>(place_in_executable(place));
+  const auto offset = static_cast<std::uint32_t>(host::place_in_program(place));
   std::printf("Runtime error %03d at %04X:%04X.\r\n", std::clamp(number, 0, 999),
               static_cast<unsigned>(offset >> 16), static_cast<unsigned>(offset & 0xFFFF));
   end_program(number);

@@ -1,12 +1,13 @@
-// The emulated display adapter: one memory-mapped file that holds the adapter's state and its
-// two pages of video memory, shared by the running program, the monitor window and the `ega`
-// tool. This header owns the file's layout; display.cpp owns opening, checking and locking it.
+// The emulated display adapter: one block of memory that holds the adapter's state and its two
+// pages of video memory, shared by the running program and whatever shows it (the monitor
+// window and the `ega` tool through a memory-mapped file, platform/posix/display_file.h; the
+// page in the browser). This header owns the layout and the protocol that every party keeps:
+// the power-on state, the keyboard ring, Ctrl-Break and the change counter. display.cpp
+// implements the protocol; where the memory lives is the host's.
 #pragma once
 
-#include <atomic>
 #include <cstddef>
 #include <cstdint>
-#include <string>
 
 namespace ega {
 
@@ -58,8 +59,9 @@ inline constexpr int kKeyRingSize = 256;  // bytes; a power of two so indices wr
 //   8192    224000  page 0: 640 x 350 bytes, row by row, one colour number (0..15) per pixel
 //   232192  224000  page 1
 //
-// The counters and pids are only ever accessed through std::atomic_ref, since several
-// processes share them; a futex on key_tail lets a blocked key read sleep until a key arrives.
+// The counters and pids are only ever accessed atomically (shared_field.h), since several
+// parties change them at once; a blocked key read sleeps until key_tail moves (the host's
+// wait_for_keys: a futex on the file, a promise of the page).
 // ---------------------------------------------------------------------------------------------
 inline constexpr char kDisplayMagic[8] = {'E', 'G', 'A', 'D', 'I', 'S', 'P', '\0'};
 inline constexpr std::uint32_t kDisplayVersion = 1;
@@ -115,55 +117,31 @@ inline constexpr std::uint32_t kStandardColours[kColourCount] = {
     0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF,
 };
 
-// Who maps the display, which decides what opening it claims.
-enum class DisplayRole {
-  kProgram,  // menu, dissolve, the tests' drawing: takes the one-program lock
-  kMonitor,  // the window: records its pid as monitor
-  kTool,     // `ega status`, `snapshot`, `type`, `reset`: claims nothing
-};
-
-// An open, checked mapping of a display file. Move-only; unmaps and releases its claim when
-// destroyed.
-class Display {
+// A display's memory wherever it lives: what the machine's code reaches it through. Empty until
+// attached.
+class DisplayRef {
  public:
-  // Opens (creating in its power-on state if absent) the display file at `path` for `role`.
-  // On failure returns an empty Display and sets `error` to a message that names the file and
-  // what is wrong with it.
-  static Display open(const std::string& path, DisplayRole role, std::string& error);
-
-  Display() = default;
-  Display(Display&& other) noexcept;
-  Display& operator=(Display&& other) noexcept;
-  Display(const Display&) = delete;
-  Display& operator=(const Display&) = delete;
-  ~Display();
+  DisplayRef() = default;
+  explicit DisplayRef(DisplayMemory* memory) : memory_(memory) {}
 
   explicit operator bool() const { return memory_ != nullptr; }
   DisplayMemory& memory() const { return *memory_; }
   DisplayHeader& header() const { return memory_->header; }
   std::uint8_t* page(int n) const { return memory_->pages[n & 1]; }
-  const std::string& path() const { return path_; }
 
  private:
   DisplayMemory* memory_ = nullptr;
-  int fd_ = -1;
-  DisplayRole role_ = DisplayRole::kTool;
-  std::string path_;
 };
-
-// Makes a display file that another process cuts short while it is mapped harmless: instead of
-// a bus error, the mapping is replaced by private memory, a line on standard error says so, and
-// the process goes on. Display::open installs it; call it again after installing a bus-error
-// handler of your own, which then still gets every other bus error.
-void guard_against_truncation();
-
-// The display file named by EGA_DISPLAY, else $XDG_RUNTIME_DIR/ega/display, else
-// /tmp/ega-$UID/display.
-std::string default_display_path();
 
 // Puts the display into its power-on state: text mode, text screen cleared, keyboard buffer
 // empty, standard palette, both pages black. Keeps the attached pids.
 void reset_display(DisplayHeader& header, DisplayMemory& memory);
+
+// Every palette entry shows its own standard colour, as after power-on and every mode set.
+void set_standard_palette(DisplayHeader& header);
+
+// The 80 x 25 text screen all blanks in the default attribute, the cursor home.
+void clear_text_screen(DisplayHeader& header);
 
 // Notes that the picture may have changed, for the monitor.
 void mark_changed(DisplayHeader& header);
@@ -175,7 +153,14 @@ std::size_t push_keys(DisplayHeader& header, const std::uint8_t* keys, std::size
 // Takes one key byte from the ring if there is one.
 bool pop_key(DisplayHeader& header, std::uint8_t& key);
 
-// True when a monitor is attached and alive (its pid exists).
-bool monitor_attached(const DisplayHeader& header);
+// True when the ring holds a key (nothing is taken).
+bool ring_has_key(const DisplayHeader& header);
+
+// Bytes waiting in the ring, as its counters say (a corrupt ring may say more than it holds).
+std::uint32_t keys_waiting(const DisplayHeader& header);
+
+// One Ctrl-Break press of the display's keyboard: counted in the header, not put into the ring,
+// and a key read asleep on the ring is woken to see it.
+void press_break(DisplayHeader& header);
 
 }  // namespace ega

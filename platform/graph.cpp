@@ -9,7 +9,7 @@
 
 #include "platform/console.h"
 #include "platform/graph_state.h"
-#include "platform/machine.h"
+#include "platform/program_display.h"
 
 namespace ega::graph {
 
@@ -25,7 +25,7 @@ void require_graphics() {
 }
 
 std::uint8_t* active_page() {
-  Display& display = program_display();
+  const DisplayRef display = program_display();
   return display.page(display.header().active_page);
 }
 
@@ -39,19 +39,8 @@ Rect clip_rect() {
 
 void reset_defaults() {
   GraphState& s = state();
-  s.viewport = kScreen;
-  s.clip = true;
-  s.position_x = 0;
-  s.position_y = 0;
-  s.colour = kWhite;
-  s.fill_pattern = kSolidFill;
-  s.fill_colour = kWhite;
-  s.write_mode = kCopyMode;
+  static_cast<DrawingSettings&>(s) = DrawingSettings{};
   s.xasp = s.driver.xasp;
-  s.yasp = kDisplayYasp;
-  s.font = kDefaultFont;
-  s.direction = kHorizontalDirection;
-  s.text_size = 1;
 }
 
 namespace {
@@ -89,7 +78,7 @@ std::string folder_of(std::string_view path) {
 void enter_graphics_mode(DisplayMemory& memory) {
   DisplayHeader& header = memory.header;
   for (auto& page : memory.pages) std::memset(page, 0, kPageBytes);
-  for (int i = 0; i < kColourCount; ++i) header.palette[i] = static_cast<std::uint8_t>(i);
+  set_standard_palette(header);
   header.active_page = 0;
   header.visible_page = 0;
   header.cursor_column = 0;
@@ -99,13 +88,8 @@ void enter_graphics_mode(DisplayMemory& memory) {
 
 // Puts the display into its 80 x 25 text mode with a cleared text screen.
 void enter_text_mode(DisplayHeader& header) {
-  for (int cell = 0; cell < kTextCells; ++cell) {
-    header.text[2 * cell] = ' ';
-    header.text[2 * cell + 1] = kDefaultTextAttribute;
-  }
-  for (int i = 0; i < kColourCount; ++i) header.palette[i] = static_cast<std::uint8_t>(i);
-  header.cursor_column = 0;
-  header.cursor_row = 0;
+  clear_text_screen(header);
+  set_standard_palette(header);
   header.mode = kModeText;
 }
 
@@ -126,7 +110,7 @@ using namespace ega::graph;
 // and VGA drivers may also be asked for by number, any other driver is not present.
 void InitGraph(std::int16_t& driver, std::int16_t& mode, std::string_view driver_path) {
   GraphState& s = state();
-  ega::Display& display = ega::program_display();
+  const ega::DisplayRef display = ega::program_display();
   if (!display || (driver != kDetect && driver != kEgaDriver && driver != kVgaDriver)) {
     s.result = grNotDetected;
     return;

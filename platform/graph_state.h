@@ -24,14 +24,9 @@ inline constexpr Rect kScreen{0, 0, kMaxX, kMaxY};
 inline constexpr int kPatternCount = 12;  // fill patterns 0 .. 11
 inline constexpr std::uint8_t kColourMask = 0x0F;
 
-struct GraphState {
-  bool driver_loaded = false;              // a successful InitGraph since the last CloseGraph
-  bool open = false;                       // a graphics mode is in force: drawing is allowed
-  std::int16_t result = grOk;              // pending GraphResult
-  std::uint8_t recorded_mode = kModeText;  // the display mode the last InitGraph found
-  DriverInfo driver;
-  std::string folder;  // where the driver was found: "" or a path ending in '/'
-
+// The drawing settings, as every freshly set mode has them (InitGraph, SetGraphMode): these
+// initial values are the library's defaults, and reset_defaults puts them back.
+struct DrawingSettings {
   Rect viewport;
   bool clip = true;
   int position_x = 0;  // current position, viewport-relative
@@ -40,12 +35,21 @@ struct GraphState {
   std::uint8_t fill_pattern = kSolidFill;
   std::uint8_t fill_colour = kWhite;
   std::int16_t write_mode = kCopyMode;
-  std::uint16_t xasp = kDisplayXasp;
+  std::uint16_t xasp = kDisplayXasp;  // the driver's value once one is loaded
   std::uint16_t yasp = kDisplayYasp;
 
   std::uint16_t font = kDefaultFont;
   std::uint16_t direction = kHorizontalDirection;
   std::uint16_t text_size = 1;
+};
+
+struct GraphState : DrawingSettings {
+  bool driver_loaded = false;              // a successful InitGraph since the last CloseGraph
+  bool open = false;                       // a graphics mode is in force: drawing is allowed
+  std::int16_t result = grOk;              // pending GraphResult
+  std::uint8_t recorded_mode = kModeText;  // the display mode the last InitGraph found
+  DriverInfo driver;
+  std::string folder;  // where the driver was found: "" or a path ending in '/'
   std::string failed_font_file = "TRIP.CHR";  // the name GraphErrorMsg gives for -8 and -13
 };
 

@@ -1,14 +1,13 @@
 // The heap of the emulated machine: zeroed blocks that last until the program ends, within the
 // budget that EGA_MEMORY sets (unlimited by default, then bounded by the free memory).
-#include <unistd.h>
-
 #include <cstdint>
 #include <memory>
 #include <new>
 #include <vector>
 
 #include "platform/console.h"
-#include "platform/console_state.h"
+#include "platform/host.h"
+#include "platform/settings.h"
 
 namespace ega {
 namespace {
@@ -16,13 +15,6 @@ namespace {
 // Every block handed out, owned here until the program ends.
 std::vector<std::unique_ptr<std::byte[]>> blocks;
 std::size_t bytes_handed_out = 0;
-
-std::size_t free_system_memory() {
-  const long pages = sysconf(_SC_AVPHYS_PAGES);
-  const long page_size = sysconf(_SC_PAGESIZE);
-  if (pages <= 0 || page_size <= 0) return SIZE_MAX;
-  return static_cast<std::size_t>(pages) * static_cast<std::size_t>(page_size);
-}
 
 }  // namespace
 }  // namespace ega
@@ -49,7 +41,7 @@ std::byte* allocate(std::size_t n) {
 
 std::size_t memory_available() {
   const Settings& limits = settings();
-  if (!limits.memory_limited) return free_system_memory();
+  if (!limits.memory_limited) return host::free_memory();
   return bytes_handed_out >= limits.memory_limit ? 0 : limits.memory_limit - bytes_handed_out;
 }
 

@@ -1,23 +1,18 @@
-// The keyboard of the emulated machine: keys from the display's ring (the monitor, `ega type`)
-// and from standard input (a terminal in raw mode, or a pipe or file byte by byte), turned into
-// the old keyboard's characters and scan codes; the blocking read sleeps and never spins.
-// The break bookkeeping and the terminal mode are console.cpp's.
-#include <linux/futex.h>
-#include <poll.h>
-#include <sys/syscall.h>
-#include <unistd.h>
-
-#include <atomic>
-#include <cerrno>
+// The keyboard of the emulated machine: keys from the display's ring (the monitor, `ega type`,
+// the page) and from standard input (a terminal in raw mode, or a pipe or file byte by byte),
+// turned into the old keyboard's characters and scan codes; the blocking read sleeps and never
+// spins. The break bookkeeping is console.cpp's; reading bytes, and sleeping until a key may
+// have come, are the host's (host.h).
 #include <cstdio>
 #include <deque>
 #include <string>
 
 #include "platform/console.h"
-#include "platform/console_state.h"
+#include "platform/ctrl_break.h"
 #include "platform/display.h"
-#include "platform/machine.h"
-#include "platform/picture.h"
+#include "platform/host.h"
+#include "platform/program_display.h"
+#include "platform/shared_field.h"
 
 namespace ega {
 namespace {
@@ -27,8 +22,6 @@ constexpr std::uint8_t kCarriageReturn = 13;
 constexpr std::uint8_t kLineFeed = 10;
 // How long a blocked read sleeps on standard input before it looks at the display's ring again.
 constexpr int kStdinPollMs = 50;
-// How long a blocked read sleeps on the ring before it checks that the monitor is still alive.
-constexpr long kRingWaitNs = 200'000'000;
 // The bytes of one escape sequence arrive together; a lone Escape key has nothing after it
 // within this time.
 constexpr int kEscapeSequenceMs = 25;
@@ -39,11 +32,8 @@ constexpr int kMaxSequenceBytes = 16;
 std::deque<std::uint8_t> queued_keys;
 int pushed_back_byte = -1;  // a byte read after Escape that began no sequence
 bool stdin_ended = false;
-bool stdin_checked = false;
-bool stdin_is_terminal = false;
 bool last_was_carriage_return = false;
 bool scan_code_follows = false;  // the last key returned was the 0 of an extended key
-unsigned snapshot_number = 0;
 
 struct SequenceKey {
   char final;
@@ -64,33 +54,14 @@ constexpr SequenceKey kSequenceKeys[] = {
 constexpr std::uint8_t kConsoleFunctionKeys[] = {59, 60, 61, 62, 63};
 
 DisplayHeader* ring() {
-  Display& display = program_display();
+  const DisplayRef display = program_display();
   return display ? &display.header() : nullptr;
-}
-
-void check_stdin() {
-  if (stdin_checked) return;
-  stdin_checked = true;
-  stdin_is_terminal = isatty(STDIN_FILENO) != 0;
 }
 
 // One byte of standard input within `timeout_ms` (-1 when none came); notes its end.
 int next_stdin_byte(int timeout_ms) {
   if (stdin_ended) return -1;
-  struct pollfd input {
-    STDIN_FILENO, POLLIN, 0
-  };
-  const int ready = poll(&input, 1, timeout_ms);
-  if (ready <= 0) return -1;
-  if ((input.revents & POLLNVAL) != 0) {
-    stdin_ended = true;
-    return -1;
-  }
-  std::uint8_t byte = 0;
-  const ssize_t count = read(STDIN_FILENO, &byte, 1);
-  if (count == 1) return byte;
-  if (count == 0 || (errno != EINTR && errno != EAGAIN)) stdin_ended = true;
-  return -1;
+  return host::read_input_byte(timeout_ms, stdin_ended);
 }
 
 void queue_extended(std::uint8_t scan_code) {
@@ -152,7 +123,7 @@ void translate(std::uint8_t byte) {
     queued_keys.push_back(kKeyEnter);
   } else if (byte == kLineFeed) {
     if (!after_carriage_return) queued_keys.push_back(kKeyEnter);
-  } else if (byte == kEscape && stdin_is_terminal) {
+  } else if (byte == kEscape && host::input_is_terminal()) {
     translate_escape();
   } else {
     queued_keys.push_back(byte);
@@ -162,19 +133,12 @@ void translate(std::uint8_t byte) {
 // Reads and translates one byte of standard input, waiting at most `timeout_ms`. True when
 // a byte came.
 bool take_stdin(int timeout_ms) {
-  check_stdin();
   int byte = pushed_back_byte;
   pushed_back_byte = -1;
   if (byte < 0) byte = next_stdin_byte(timeout_ms);
   if (byte < 0) return false;
   translate(static_cast<std::uint8_t>(byte));
   return true;
-}
-
-bool ring_has_key(const DisplayHeader& header) {
-  auto& fields = const_cast<DisplayHeader&>(header);
-  return std::atomic_ref<std::uint32_t>(fields.key_tail).load(std::memory_order_acquire) !=
-         std::atomic_ref<std::uint32_t>(fields.key_head).load(std::memory_order_relaxed);
 }
 
 // Sleeps until a key may have arrived; ends the program when none ever can.
@@ -184,31 +148,20 @@ void wait_for_key() {
     return;
   }
   DisplayHeader* header = ring();
-  if (header == nullptr || !monitor_attached(*header)) {
+  if (header == nullptr || !host::keyboard_attached(*header)) {
     std::fprintf(stderr,
                  "no more keys can arrive: standard input has ended and no monitor is attached\n");
     end_program(kExitNoInput);
   }
-  const std::uint32_t tail =
-      std::atomic_ref<std::uint32_t>(header->key_tail).load(std::memory_order_acquire);
-  if (tail != std::atomic_ref<std::uint32_t>(header->key_head).load()) return;
-  struct timespec timeout {
-    0, kRingWaitNs
-  };
-  syscall(SYS_futex, &header->key_tail, FUTEX_WAIT, tail, &timeout, nullptr, 0);
+  const std::uint32_t tail = load_shared(header->key_tail);
+  if (tail != load_shared(header->key_head)) return;
+  host::wait_for_keys(*header, tail);
 }
 
-// With EGA_SNAPSHOTS set: the picture on view, as NNN.png in that folder.
+// Tells the host's recorders that a key read begins (EGA_SNAPSHOTS natively).
 void take_snapshot() {
-  const std::string& folder = settings().snapshot_folder;
-  Display& display = program_display();
-  if (folder.empty() || !display) return;
-  char name[32];
-  std::snprintf(name, sizeof name, "/%03u.png", ++snapshot_number);
-  std::string error;
-  if (!write_png(folder + name, render_visible(display.memory()), error)) {
-    std::fprintf(stderr, "%s\n", error.c_str());
-  }
+  const DisplayRef display = program_display();
+  if (display) host::key_read_begins(display.memory());
 }
 
 std::uint8_t deliver(std::uint8_t key) {

@@ -1,12 +1,10 @@
 // Pictures of the display as people see it: a page through the palette, or the text screen
-// drawn with the 8 x 14 font, as 8-bit RGB, and PNG files of them (libpng). Used by `ega
-// snapshot`, by the EGA_SNAPSHOTS and EGA_FRAMES recorders and by the monitor.
+// drawn with the 8 x 14 font, as 8-bit RGB. Used by `ega snapshot`, the recorders, the monitor
+// and the page alike; PNG files of them are the POSIX host's (platform/posix/png.h).
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
-#include <optional>
-#include <string>
 #include <vector>
 
 #include "platform/display.h"
@@ -14,6 +12,8 @@
 namespace ega {
 
 struct Picture {
+  static constexpr int kBytesPerPixel = 3;  // R, G, B
+
   int width = 0;
   int height = 0;
   std::vector<std::uint8_t> rgb;  // width x height x 3 bytes, row by row
@@ -26,6 +26,9 @@ struct Picture {
   bool operator==(const Picture&) const = default;
 };
 
+// True when the picture has a size and exactly its pixels' bytes.
+bool well_formed(const Picture& picture);
+
 // Page `page` (0 or 1) through the display's palette, 640 x 350.
 Picture render_page(const DisplayMemory& memory, int page);
 // What the display shows: the visible page in the graphics mode, the text screen (640 x 350,
@@ -33,9 +36,5 @@ Picture render_page(const DisplayMemory& memory, int page);
 Picture render_visible(const DisplayMemory& memory);
 // The same picture stretched to 4:3 (640 x 480) as a CRT shows it, nearest neighbour.
 Picture aspect_corrected(const Picture& picture);
-// Writes the picture as a PNG; false with `error` naming the file and the problem.
-bool write_png(const std::string& path, const Picture& picture, std::string& error);
-// Reads a PNG file as an 8-bit RGB picture; nothing when the file cannot be read as one.
-std::optional<Picture> read_png(const std::string& path);
 
 }  // namespace ega

@@ -20,7 +20,7 @@
 #include <cstdio>
 
 #include "platform/console.h"
-#include "platform/console_state.h"
+#include "platform/data_file.h"
 
 namespace ega {
 namespace {
@@ -35,15 +35,24 @@ int failure_number(int saved_errno) {
   return saved_errno != 0 ? error_number_for(saved_errno) : kErrorDiskRead;
 }
 
-// The next byte without consuming it; -1 when no byte is left.
-int peek(TextFile& file, const void* place) {
-  if (file.stream == nullptr) runtime_error(kErrorFileNotOpen, place);
+// The next byte without consuming it; -1 when no byte is left, or when it cannot be read: then
+// `failure` holds the error number, and the public call that met it reports it (taking the
+// place of the program's call only on this path, where it costs nothing that matters).
+int peek(TextFile& file, int& failure) {
+  if (failure != 0) return -1;
+  if (file.stream == nullptr) {
+    failure = kErrorFileNotOpen;
+    return -1;
+  }
   if (file.lookahead >= 0) return file.lookahead;
   if (file.at_physical_end) return -1;
   errno = 0;
   const int byte = std::fgetc(file.stream);
   if (byte == EOF) {
-    if (std::ferror(file.stream)) runtime_error(failure_number(errno), place);
+    if (std::ferror(file.stream)) {
+      failure = failure_number(errno);
+      return -1;
+    }
     file.at_physical_end = true;
     return -1;
   }
@@ -67,39 +76,12 @@ int digit_value(int byte, int base) {
   return value < base ? value : -1;
 }
 
-}  // namespace
-}  // namespace ega
-
-using namespace ega;
-
-TextFile open_text(const char* name) {
-  const void* place = __builtin_return_address(0);
-  std::uint64_t size = 0;
-  const int fd = open_data_file(name, O_RDONLY, place, size);
-  std::FILE* stream = fdopen(fd, "rb");
-  if (stream == nullptr) {
-    const int saved = errno;
-    close(fd);
-    runtime_error(failure_number(saved), place);
-  }
-  return TextFile{stream, -1, false};
-}
-
-bool at_end_of_file(TextFile& file) {
-  return is_text_end(peek(file, __builtin_return_address(0)));
-}
-
-bool at_end_of_line(TextFile& file) {
-  const int byte = peek(file, __builtin_return_address(0));
-  return is_text_end(byte) || byte == kKeyEnter;
-}
-
-std::int32_t read_integer(TextFile& file) {
-  const void* place = __builtin_return_address(0);
-  int byte = peek(file, place);
+// The integer at the file's position, as read_integer gives it; `failure` set instead.
+std::int32_t parse_integer(TextFile& file, int& failure) {
+  int byte = peek(file, failure);
   while (!is_text_end(byte) && byte <= kBlank) {
     consume(file);
-    byte = peek(file, place);
+    byte = peek(file, failure);
   }
   if (is_text_end(byte)) return 0;
 
@@ -129,38 +111,92 @@ std::int32_t read_integer(TextFile& file) {
       invalid = true;
       sign_allowed = dollar_allowed = false;
     }
-    byte = peek(file, place);
+    byte = peek(file, failure);
   }
-  if (invalid || !any_digit) runtime_error(kErrorInvalidNumber, place);
+  if (failure != 0) return 0;
+  if (invalid || !any_digit) {
+    failure = kErrorInvalidNumber;
+    return 0;
+  }
   if (base == 16) {
     // Hexadecimal gives the bit pattern: $FFFFFFFF is -1.
     const auto pattern = static_cast<std::int32_t>(static_cast<std::uint32_t>(magnitude));
-    if (negative && pattern == INT32_MIN) runtime_error(kErrorInvalidNumber, place);
+    if (negative && pattern == INT32_MIN) {
+      failure = kErrorInvalidNumber;
+      return 0;
+    }
     return negative ? -pattern : pattern;
   }
   if (magnitude > kMaxDecimalMagnitude || (!negative && magnitude == kMaxDecimalMagnitude)) {
-    runtime_error(kErrorInvalidNumber, place);
+    failure = kErrorInvalidNumber;
+    return 0;
   }
   const auto value = static_cast<std::int64_t>(magnitude);
   return static_cast<std::int32_t>(negative ? -value : value);
 }
 
+}  // namespace
+}  // namespace ega
+
+using namespace ega;
+
+// Each call below does its work with a failure number beside it, and only when that is set
+// takes its own return address (the place of the program's call) for the report.
+
+TextFile open_text(const char* name) {
+  std::uint64_t size = 0;
+  int failure = 0;
+  const int fd = open_data_file(name, O_RDONLY, size, failure);
+  if (fd < 0) runtime_error(failure, __builtin_return_address(0));
+  std::FILE* stream = fdopen(fd, "rb");
+  if (stream == nullptr) {
+    const int saved = errno;
+    close(fd);
+    runtime_error(failure_number(saved), __builtin_return_address(0));
+  }
+  return TextFile{stream, -1, false};
+}
+
+bool at_end_of_file(TextFile& file) {
+  int failure = 0;
+  const int byte = peek(file, failure);
+  if (failure != 0) runtime_error(failure, __builtin_return_address(0));
+  return is_text_end(byte);
+}
+
+bool at_end_of_line(TextFile& file) {
+  int failure = 0;
+  const int byte = peek(file, failure);
+  if (failure != 0) runtime_error(failure, __builtin_return_address(0));
+  return is_text_end(byte) || byte == kKeyEnter;
+}
+
+std::int32_t read_integer(TextFile& file) {
+  int failure = 0;
+  const std::int32_t value = parse_integer(file, failure);
+  if (failure != 0) runtime_error(failure, __builtin_return_address(0));
+  return value;
+}
+
 std::uint8_t read_character(TextFile& file) {
-  const int byte = peek(file, __builtin_return_address(0));
+  int failure = 0;
+  const int byte = peek(file, failure);
+  if (failure != 0) runtime_error(failure, __builtin_return_address(0));
   if (byte < 0) return kTextEnd;
   consume(file);
   return static_cast<std::uint8_t>(byte);
 }
 
 void skip_line(TextFile& file) {
-  const void* place = __builtin_return_address(0);
-  for (int byte = peek(file, place); !is_text_end(byte); byte = peek(file, place)) {
+  int failure = 0;
+  for (int byte = peek(file, failure); !is_text_end(byte); byte = peek(file, failure)) {
     consume(file);
     if (byte == kKeyEnter) {
-      if (peek(file, place) == '\n') consume(file);
-      return;
+      if (peek(file, failure) == '\n') consume(file);
+      break;
     }
   }
+  if (failure != 0) runtime_error(failure, __builtin_return_address(0));
 }
 
 void close_text(TextFile& file) {

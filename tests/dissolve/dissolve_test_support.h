@@ -12,7 +12,7 @@
 
 #include "platform/display.h"
 #include "platform/graph.h"
-#include "platform/machine.h"
+#include "platform/program_display.h"
 #include "platform/short_text.h"
 #include "tests/support/temp_dir.h"
 

@@ -13,6 +13,7 @@
 #include "dissolve/texts.h"
 #include "dissolve/write_glyphs.h"
 #include "tests/dissolve/dissolve_test_support.h"
+#include "tests/support/fake_pause_clock.h"
 
 namespace {
 
@@ -94,6 +95,18 @@ TEST_F(Player, AlternatesPagesAndEndsWithTheLastFrameActiveAndShown) {
   EXPECT_EQ(header.visible_page, 0);
   EXPECT_EQ(pixel(0, 180, 200), kLightBlue);
   EXPECT_EQ(pixel(0, 140, 200), kBlack);
+}
+
+// Each frame pauses its run's delay unit times 5 ms once it is drawn; the pauses follow each
+// other on one chain of deadlines.
+TEST_F(Player, PausesTheDelayUnitTimesFiveMillisecondsAfterEachFrame) {
+  FakePauseClock clock;
+  play_frames(1, 4, 3, 0, 151, 639, 349, 0);
+  constexpr std::int64_t kFrame = 15 * FakePauseClock::kMillisecond;
+  const std::vector<std::int64_t> expected = {
+      FakePauseClock::kStart + kFrame, FakePauseClock::kStart + 2 * kFrame,
+      FakePauseClock::kStart + 3 * kFrame, FakePauseClock::kStart + 4 * kFrame};
+  EXPECT_EQ(clock.deadlines(), expected);
 }
 
 TEST_F(Player, FirstAfterLastDrawsNothingAndMakesTheShownPageActive) {

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/display.h"
-#include "platform/picture.h"
+#include "platform/posix/display_file.h"
+#include "platform/posix/png.h"
 #include "tests/dissolve/demonstration_data.h"
 #include "tests/support/child_process.h"
 #include "tests/support/temp_dir.h"

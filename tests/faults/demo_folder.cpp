@@ -1,5 +1,6 @@
 // The fault tests' shared fixture; see demo_folder.h.
 #include "tests/faults/demo_folder.h"
+#include "platform/posix/display_file.h"
 
 #include <atomic>
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/display.h"
+#include "platform/posix/display_file.h"
 #include "tests/support/child_process.h"
 
 inline constexpr std::chrono::milliseconds kRunLimit{60'000};

@@ -12,6 +12,7 @@
 #include <functional>
 
 #include "platform/console.h"
+#include "platform/posix/display_file.h"
 #include "tests/faults/demo_folder.h"
 #include "tests/support/temp_dir.h"
 

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <csignal>
 
+#include "platform/posix/display_file.h"
 #include "tests/monitor/monitor_fixture.h"
 
 namespace {

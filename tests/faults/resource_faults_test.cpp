@@ -14,6 +14,7 @@
 #include "dissolve/sprites.h"
 #include "platform/console.h"
 #include "platform/graph.h"
+#include "platform/posix/display_file.h"
 #include "tests/faults/demo_folder.h"
 #include "tests/support/temp_dir.h"
 

@@ -11,8 +11,8 @@
 #include <memory>
 #include <string>
 
-#include "platform/display.h"
 #include "platform/picture.h"
+#include "platform/posix/display_file.h"
 #include "tests/fuzz/fuzz_support.h"
 
 namespace {

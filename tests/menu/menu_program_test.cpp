@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/display.h"
+#include "platform/posix/display_file.h"
 #include "tests/menu/menu_test_support.h"
 #include "tests/support/child_process.h"
 #include "tests/support/temp_dir.h"

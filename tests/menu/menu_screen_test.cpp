@@ -7,7 +7,7 @@
 
 #include "menu/menu.h"
 #include "platform/graph.h"
-#include "platform/machine.h"
+#include "platform/program_display.h"
 #include "tests/menu/menu_test_support.h"
 
 namespace {

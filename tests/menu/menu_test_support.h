@@ -14,7 +14,7 @@
 #include "menu/menu_glyphs.h"
 #include "platform/display.h"
 #include "platform/graph.h"
-#include "platform/picture.h"
+#include "platform/posix/png.h"
 
 inline const std::string kMenuReference = std::string(EGA_FIXTURES) + "/menu.png";
 

@@ -11,7 +11,7 @@
 #include "menu/menu_texts.h"
 #include "menu/write_styled.h"
 #include "platform/graph.h"
-#include "platform/machine.h"
+#include "platform/program_display.h"
 #include "tests/menu/menu_test_support.h"
 
 namespace {

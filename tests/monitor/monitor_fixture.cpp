@@ -1,5 +1,7 @@
 // The monitor tests' shared fixture; see monitor_fixture.h.
 #include "tests/monitor/monitor_fixture.h"
+#include "platform/posix/display_file.h"
+#include "platform/posix/png.h"
 
 #include <atomic>
 

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/display.h"
 #include "platform/picture.h"
+#include "platform/posix/display_file.h"
 #include "tests/monitor/x_screen.h"
 #include "tests/support/child_process.h"
 

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/posix/display_file.h"
 #include "tests/monitor/monitor_fixture.h"
 
 namespace {

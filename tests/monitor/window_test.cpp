@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/posix/display_file.h"
+#include "platform/posix/png.h"
 #include "tests/monitor/monitor_fixture.h"
 #include "tests/support/temp_dir.h"
 

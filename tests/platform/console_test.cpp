@@ -15,10 +15,10 @@
 #include <vector>
 
 #include "platform/console.h"
-#include "platform/console_state.h"
-#include "platform/display.h"
 #include "platform/fonts.h"
-#include "platform/machine.h"
+#include "platform/posix/display_file.h"
+#include "platform/program_display.h"
+#include "platform/settings.h"
 #include "tests/support/child_process.h"
 #include "tests/support/temp_dir.h"
 
@@ -356,7 +356,7 @@ TEST(Keys, KeysOfTheDisplayRingAreReadInOrder) {
 
 // The display of this test process, back in its power-on state.
 ega::DisplayHeader& fresh_display() {
-  ega::Display& display = ega::program_display();
+  const ega::DisplayRef display = ega::program_display();
   ega::reset_display(display.header(), display.memory());
   return display.header();
 }

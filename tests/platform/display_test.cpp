@@ -16,7 +16,7 @@
 #include <ostream>
 #include <string>
 
-#include "platform/display.h"
+#include "platform/posix/display_file.h"
 #include "tests/support/temp_dir.h"
 
 namespace {

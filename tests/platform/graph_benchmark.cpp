@@ -11,7 +11,7 @@
 #include "platform/console.h"
 #include "platform/display.h"
 #include "platform/graph.h"
-#include "platform/machine.h"
+#include "platform/program_display.h"
 #include "tests/support/temp_dir.h"
 
 namespace {

@@ -13,7 +13,7 @@
 
 #include "platform/display.h"
 #include "platform/graph.h"
-#include "platform/machine.h"
+#include "platform/program_display.h"
 #include "tests/support/child_process.h"
 
 // InitGraph with detection from the demo folder, where the build puts "EGAVGA.BGI", then

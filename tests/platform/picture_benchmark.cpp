@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/picture.h"
+#include "platform/posix/png.h"
 #include "tests/support/temp_dir.h"
 
 namespace {

@@ -1,6 +1,6 @@
 // Pictures of the display: pages through the palette, the text screen with the 8 x 14 font, the
 // 4:3 stretch, and the PNG writer's errors. Runs on display memory of its own, not a file.
-#include "platform/picture.h"
+#include "platform/posix/png.h"
 
 #include <gtest/gtest.h>
 

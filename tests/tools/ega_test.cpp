@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/display.h"
 #include "platform/fonts.h"
-#include "platform/picture.h"
+#include "platform/posix/display_file.h"
+#include "platform/posix/png.h"
 #include "tests/support/child_process.h"
 #include "tests/support/temp_dir.h"
 

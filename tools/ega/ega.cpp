@@ -1,16 +1,11 @@
 // The `ega` command: snapshots of the emulated display, keys into its keyboard ring, its status
 // and reset, one key out of it, and the door to the monitor window. Each subcommand is one small
 // function; opening and checking the display file belong to platform/display.cpp.
-#include <linux/futex.h>
-#include <signal.h>
-#include <sys/syscall.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cctype>
 #include <cerrno>
 #include <chrono>
-#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -22,8 +17,9 @@
 #include <thread>
 #include <vector>
 
-#include "platform/display.h"
-#include "platform/picture.h"
+#include "platform/posix/display_file.h"
+#include "platform/posix/png.h"
+#include "platform/shared_field.h"
 
 namespace {
 
@@ -83,17 +79,6 @@ ega::Display open_display(const Subcommand& command) {
       ega::Display::open(ega::default_display_path(), ega::DisplayRole::kTool, error);
   if (!display) failure(command, error);
   return display;
-}
-
-// True when a process `pid` exists (perhaps another user's).
-bool process_alive(std::int32_t pid) {
-  return pid > 0 && (kill(pid, 0) == 0 || errno == EPERM);
-}
-
-// Reads a counter or pid that other processes change.
-template <typename T>
-T load_shared(T& field) {
-  return std::atomic_ref<T>(field).load();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -202,12 +187,6 @@ bool parse_keys(std::string_view text, std::vector<TypedKey>& keys, std::string&
   return true;
 }
 
-// Counts a Ctrl-Break press and wakes a program asleep in a key read so that it notices.
-void press_ctrl_break(ega::DisplayHeader& header) {
-  std::atomic_ref<std::uint32_t>(header.break_count).fetch_add(1);
-  syscall(SYS_futex, &header.key_tail, FUTEX_WAKE, INT_MAX, nullptr, nullptr, 0);
-}
-
 // Puts the typed keys into the ring in order, counting each ^C as a Ctrl-Break press.
 int run_type(const Subcommand& command, const Arguments& arguments) {
   if (arguments.size() != 1) return usage_error(command, "needs exactly one KEYS argument");
@@ -219,7 +198,7 @@ int run_type(const Subcommand& command, const Arguments& arguments) {
   std::size_t typed = 0;
   for (const TypedKey& key : keys) {
     if (key.ctrl_break) {
-      press_ctrl_break(display.header());
+      ega::press_break(display.header());
     } else if (ega::push_keys(display.header(), &key.byte, 1) == 1) {
       ++typed;
     } else {
@@ -244,7 +223,7 @@ std::string mode_name(std::uint8_t mode) {
 // "none", or the pid and whether it still runs.
 std::string process_state(std::int32_t pid) {
   if (pid == 0) return "none";
-  return "pid " + std::to_string(pid) + (process_alive(pid) ? " (running)" : " (not running)");
+  return "pid " + std::to_string(pid) + (ega::process_alive(pid) ? " (running)" : " (not running)");
 }
 
 // Prints the display's state, one field a line.
@@ -253,13 +232,13 @@ int run_status(const Subcommand& command, const Arguments& arguments) {
   const ega::Display display = open_display(command);
   if (!display) return kExitFailure;
   ega::DisplayHeader& header = display.header();
-  const std::uint32_t waiting = load_shared(header.key_tail) - load_shared(header.key_head);
+  const std::uint32_t waiting = ega::keys_waiting(header);
   std::printf("display:      %s\n", display.path().c_str());
   std::printf("mode:         %s\n", mode_name(header.mode).c_str());
   std::printf("visible page: %u\n", header.visible_page);
   std::printf("active page:  %u\n", header.active_page);
-  std::printf("program:      %s\n", process_state(load_shared(header.program_pid)).c_str());
-  std::printf("monitor:      %s\n", process_state(load_shared(header.monitor_pid)).c_str());
+  std::printf("program:      %s\n", process_state(ega::load_shared(header.program_pid)).c_str());
+  std::printf("monitor:      %s\n", process_state(ega::load_shared(header.monitor_pid)).c_str());
   std::printf("keys waiting: %u\n", waiting);
   return kExitOk;
 }

@@ -1,0 +1,19 @@
+// The bookkeeping of Ctrl-Break presses inside the platform layer: they come from the host
+// (Ctrl-C in the terminal), from the display's keyboard (its break_count) and from standard
+// input (byte 3); console.cpp keeps the count, the key read and the screen write consume it.
+#pragma once
+
+namespace ega {
+
+// Takes in the Ctrl-Break presses that happened since the last call and returns how many are
+// pending, without consuming them.
+int pending_breaks();
+// Consumes one pending break.
+void take_break();
+// Counts one Ctrl-Break read from standard input.
+void add_break();
+// At a key read or screen write: with the break check on and a break pending, ends the
+// program with kExitBreak.
+void honour_break_check();
+
+}  // namespace ega

@@ -1,0 +1,77 @@
+// What the emulated machine asks of the host it runs on. The machine itself (the display's
+// layout and protocol, the key loop, the pause arithmetic, the runtime, the graphics library) is
+// written once in platform/; each host implements these few services once, in its own folder:
+// platform/posix/ (the display file, the terminal, signals, PNG files) and platform/browser/
+// (the module's own memory, keys and timers of the page). Nothing but the platform layer calls
+// them.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "platform/display.h"
+
+namespace ega::host {
+
+// ---------------------------------------------------------------------------------------------
+// The display.
+// ---------------------------------------------------------------------------------------------
+// Attaches the program to its display, once, at start-up; nullptr and `error` (a message that
+// says what is wrong and what to do) when it cannot be used.
+DisplayMemory* attach_program_display(std::string& error);
+
+// The producers' exclusion on a display's key ring (other producers may be other processes):
+// taken before push_keys writes into the ring, released after.
+void lock_key_ring(const DisplayHeader& header);
+void unlock_key_ring(const DisplayHeader& header);
+
+// Wakes whoever sleeps in wait_for_keys on this display (after keys or a Ctrl-Break).
+void wake_key_readers(DisplayHeader& header);
+
+// Sleeps until the ring's key_tail is no longer `tail`, a Ctrl-Break may have come, or a
+// while has passed (the caller looks again either way).
+void wait_for_keys(DisplayHeader& header, std::uint32_t tail);
+
+// True while something that can still give keys to the display is attached (the monitor
+// window; the page).
+bool keyboard_attached(const DisplayHeader& header);
+
+// ---------------------------------------------------------------------------------------------
+// The clock.
+// ---------------------------------------------------------------------------------------------
+// The machine's monotonic clock in nanoseconds, from an arbitrary start.
+std::int64_t monotonic_ns();
+// Sleeps until monotonic_ns() reaches `deadline`; at once when it has passed.
+void sleep_until(std::int64_t deadline);
+
+// ---------------------------------------------------------------------------------------------
+// Standard input and the terminal.
+// ---------------------------------------------------------------------------------------------
+// Prepares the program's input once at start-up: a terminal in raw mode (restored on every
+// way out), Ctrl-C counted as Ctrl-Break.
+void start_input();
+// Gives the terminal back its settings, if they were changed.
+void restore_input();
+// True when standard input is a terminal (its escape sequences are keys).
+bool input_is_terminal();
+// One byte of standard input within `timeout_ms`, -1 when none came; `ended` set once standard
+// input has ended for good.
+int read_input_byte(int timeout_ms, bool& ended);
+// The Ctrl-Break presses of the host's own (Ctrl-C in the terminal) since the last call.
+unsigned take_interrupts();
+
+// ---------------------------------------------------------------------------------------------
+// The rest of the runtime.
+// ---------------------------------------------------------------------------------------------
+// The place of a code address as the program's file gives it (what a person looks it up by).
+std::uintptr_t place_in_program(const void* return_address);
+// Bytes the heap may still take from the host.
+std::size_t free_memory();
+
+// The recorders: told before each key read (EGA_SNAPSHOTS natively) and whenever SetVisualPage
+// brings a page into view (EGA_FRAMES natively; the page's own view in the browser).
+void key_read_begins(const DisplayMemory& memory);
+void page_shown(const DisplayMemory& memory, int page);
+
+}  // namespace ega::host

@@ -1,0 +1,109 @@
+// PNG files of pictures, through libpng's simplified interface; see png.h.
+#include "platform/posix/png.h"
+
+#include <fcntl.h>
+#include <png.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+
+namespace ega {
+namespace {
+
+constexpr int kBytesPerPixel = Picture::kBytesPerPixel;
+constexpr int kMaxTemporaryNames = 100;  // attempts at a free temporary file name
+
+struct FileCloser {
+  void operator()(std::FILE* file) const { std::fclose(file); }
+};
+
+// Creates a new file beside `path` to write into before renaming it over `path`; -1 and
+// `error` when none can be made.
+int create_temporary(const std::string& path, std::string& temporary, std::string& error) {
+  for (int attempt = 0; attempt < kMaxTemporaryNames; ++attempt) {
+    temporary = path + ".part-" + std::to_string(getpid()) + "-" + std::to_string(attempt);
+    const int fd =
+        ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd >= 0) return fd;
+    if (errno != EEXIST) {
+      error = path + ": cannot create a PNG there: " + std::strerror(errno);
+      return -1;
+    }
+  }
+  error = path + ": cannot create a PNG there: no free temporary name";
+  return -1;
+}
+
+// Writes `picture` as an 8-bit RGB PNG to the open file `fd`, which it closes.
+bool write_png_to(int fd, const Picture& picture, std::string& error) {
+  std::unique_ptr<std::FILE, FileCloser> file(fdopen(fd, "wb"));
+  if (!file) {
+    close(fd);
+    error = std::string("cannot open the stream: ") + std::strerror(errno);
+    return false;
+  }
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  image.width = static_cast<png_uint_32>(picture.width);
+  image.height = static_cast<png_uint_32>(picture.height);
+  image.format = PNG_FORMAT_RGB;
+  image.flags = PNG_IMAGE_FLAG_FAST;  // recorders write a PNG a frame: speed over size
+  const bool written = png_image_write_to_stdio(&image, file.get(), 0, picture.rgb.data(),
+                                                picture.width * kBytesPerPixel, nullptr) != 0;
+  if (!written) {
+    error = image.message[0] != '\0' ? image.message : "the PNG encoder failed";
+    png_image_free(&image);
+    return false;
+  }
+  if (std::fclose(file.release()) != 0) {
+    error = std::strerror(errno);
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool write_png(const std::string& path, const Picture& picture, std::string& error) {
+  if (!well_formed(picture)) {
+    error = path + ": cannot write a PNG of an empty or malformed picture";
+    return false;
+  }
+  std::string temporary;
+  const int fd = create_temporary(path, temporary, error);
+  if (fd < 0) return false;
+  std::string why;
+  if (!write_png_to(fd, picture, why)) {
+    unlink(temporary.c_str());
+    error = path + ": cannot write the PNG: " + why;
+    return false;
+  }
+  // Renaming is atomic: a reader sees the old file or the whole new one, never half a PNG.
+  if (std::rename(temporary.c_str(), path.c_str()) != 0) {
+    error = path + ": cannot write the PNG: " + std::strerror(errno);
+    unlink(temporary.c_str());
+    return false;
+  }
+  return true;
+}
+
+std::optional<Picture> read_png(const std::string& path) {
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  if (png_image_begin_read_from_file(&image, path.c_str()) == 0) return std::nullopt;
+  image.format = PNG_FORMAT_RGB;
+  Picture picture;
+  picture.width = static_cast<int>(image.width);
+  picture.height = static_cast<int>(image.height);
+  picture.rgb.resize(PNG_IMAGE_SIZE(image));
+  if (png_image_finish_read(&image, nullptr, picture.rgb.data(), 0, nullptr) == 0) {
+    png_image_free(&image);
+    return std::nullopt;
+  }
+  return picture;
+}
+
+}  // namespace ega

@@ -1,0 +1,64 @@
+// The recorders of the POSIX host, as PNG files in folders that settings name:
+//   EGA_SNAPSHOTS  the picture on view as NNN.png before each key read
+//   EGA_FRAMES     every page that SetVisualPage brings into view as NNNNN.png, and in index.txt
+//                  the line "NNNNN.png MICROSECONDS", the time since the program started on the
+//                  monotonic clock
+// A failure is reported on standard error and never ends the program.
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+
+#include "platform/host.h"
+#include "platform/picture.h"
+#include "platform/posix/png.h"
+#include "platform/settings.h"
+
+namespace ega::host {
+namespace {
+
+// Taken while the program starts, before its own code runs.
+const std::chrono::steady_clock::time_point kProgramStart = std::chrono::steady_clock::now();
+
+}  // namespace
+
+void key_read_begins(const DisplayMemory& memory) {
+  static unsigned snapshot_number = 0;
+  const std::string& folder = settings().snapshot_folder;
+  if (folder.empty()) return;
+  char name[32];
+  std::snprintf(name, sizeof name, "/%03u.png", ++snapshot_number);
+  std::string error;
+  if (!write_png(folder + name, render_visible(memory), error)) {
+    std::fprintf(stderr, "%s\n", error.c_str());
+  }
+}
+
+// Writes the frame; a failure is reported once and ends the recording.
+void page_shown(const DisplayMemory& memory, int page) {
+  const char* const folder = std::getenv("EGA_FRAMES");
+  static bool failed = false;
+  static int frame = 0;
+  if (folder == nullptr || *folder == '\0' || failed) return;
+  const auto micros = std::chrono::duration_cast<std::chrono::microseconds>(
+                          std::chrono::steady_clock::now() - kProgramStart)
+                          .count();
+  char name[16];
+  std::snprintf(name, sizeof name, "%05d.png", ++frame);
+  const std::string base = std::string(folder) + "/";
+  std::string error;
+  bool written = write_png(base + name, render_page(memory, page), error);
+  if (written) {
+    std::ofstream index(base + "index.txt", std::ios::app);
+    index << name << ' ' << micros << '\n';
+    written = static_cast<bool>(index);
+    if (!written) error = base + "index.txt: cannot append";
+  }
+  if (!written) {
+    failed = true;
+    std::fprintf(stderr, "EGA_FRAMES: %s; no more frames are recorded\n", error.c_str());
+  }
+}
+
+}  // namespace ega::host
