@@ -1,4 +1,5 @@
-// The opaque glyph writer over the demonstration's 81-glyph table.
+// The opaque glyph writer over the selected glyph table, the dissolution lesson's 81 glyphs
+// unless a demonstration has chosen its own.
 #include "dissolve/write_glyphs.h"
 
 #include "dissolve/dissolve_glyphs.h"
@@ -6,13 +7,21 @@
 
 GlyphRows glyph_rows{};
 
+namespace {
+GlyphTableView selected_glyphs = {kDissolveGlyphs.table, kDissolveGlyphs.codes};
+}  // namespace
+
+void use_glyph_table(GlyphTableView glyphs) {
+  selected_glyphs = glyphs;
+}
+
 int find_glyph(const ShortText& code) {
   if (code.length != kGlyphCodeBytes) return 0;
-  return find_glyph(kDissolveGlyphs.codes, code[0], code[1]);
+  return find_glyph(selected_glyphs.codes, code[0], code[1]);
 }
 
 void load_glyph(int n) {
-  load_glyph(kDissolveGlyphs.table, n, glyph_rows);
+  load_glyph(selected_glyphs.table, n, glyph_rows);
 }
 
 void draw_glyph_opaque(std::int16_t x, std::int16_t bottom, std::int16_t xscale,

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 
 #include "glyphs/glyphs.h"
 #include "platform/short_text.h"
@@ -14,11 +15,21 @@ inline constexpr int kGlyphStep = 15;
 // The glyph being drawn: load_glyph writes it, draw_glyph_opaque reads it.
 extern GlyphRows glyph_rows;
 
-// The entry (1 to 81) of the first code of the program's code list equal to `code`, length and
+// A program's glyph table and its code list, in the format of glyphs/glyphs.h.
+struct GlyphTableView {
+  std::span<const std::uint8_t> table;
+  std::span<const std::uint8_t> codes;
+};
+
+// Makes the writer draw from `glyphs` from now on: each demonstration selects its own table
+// before it writes; until then the writer draws from the dissolution lesson's 81 glyphs.
+void use_glyph_table(GlyphTableView glyphs);
+
+// The entry (from 1) of the first code of the selected code list equal to `code`, length and
 // bytes; 0 when none is.
 int find_glyph(const ShortText& code);
 
-// Copies glyph n of the program's table into glyph_rows. NOTE: n in 1..81.
+// Copies glyph n of the selected table into glyph_rows. NOTE: n names a glyph of the table.
 void load_glyph(int n);
 
 // Paints the glyph in glyph_rows with its top-left block at (xscale x, yscale (bottom - 15)):

@@ -1,5 +1,5 @@
 // The series launcher of the demo folder, with its window (keys typed into the monitor) and
-// headless (keys on its standard input): 4 ends in text mode, 1 plays dissolve, 2 and 3 and
+// headless (keys on its standard input): 4 ends in text mode, 1 plays dissolve, 3 balance, and
 // other keys leave the menu waiting.
 #include <signal.h>
 
@@ -13,13 +13,14 @@
 namespace {
 
 constexpr int kDissolvePrompts = 12;
+constexpr int kBalancePrompts = 9;
 
 struct SeriesCase {
   const char* name;
   bool headless;
   std::vector<std::string> window_keys;  // typed into the monitor's window
   std::string input;                     // on the launcher's standard input
-  bool plays_dissolve;
+  int prompts;                           // of the demonstrations played, 0 when none is
 };
 
 // Names the case in test listings instead of dumping its bytes.
@@ -34,9 +35,10 @@ std::vector<std::string> play_then_end() {
   return keys;
 }
 
-std::string play_then_end_input() {
-  std::string input = "1";
-  input.append(kDissolvePrompts, '\r');
+// The choice, an Enter for every prompt of the demonstration, then 4.
+std::string play_then_end_input(char choice, int prompts) {
+  std::string input(1, choice);
+  input.append(static_cast<std::size_t>(prompts), '\r');
   input.push_back('4');
   return input;
 }
@@ -67,6 +69,7 @@ TEST_P(SeriesTest, EndsInTextModeAfterPlayingWhatWasChosen) {
   REQUIRE_BUILT(built_demo("menu"));
   REQUIRE_BUILT(built_demo("series"));
   REQUIRE_BUILT(built_demo("dissolve"));
+  REQUIRE_BUILT(built_demo("balance"));
   const std::filesystem::path shots = folder_ / "shots";
   ChildOptions options = child_options();
   options.folder = EGA_DEMO_DIR;
@@ -98,11 +101,10 @@ TEST_P(SeriesTest, EndsInTextModeAfterPlayingWhatWasChosen) {
   ASSERT_EQ(series.wait(kSeriesLimit), 0) << series.output();
   const ega::Display display = open_display();
   EXPECT_EQ(display.header().mode, ega::kModeText);
-  EXPECT_EQ(count_prompt_snapshots(shots), row.plays_dissolve ? kDissolvePrompts : 0)
-      << series.output();
+  EXPECT_EQ(count_prompt_snapshots(shots), row.prompts) << series.output();
   if (row.headless) {
     EXPECT_TRUE(std::filesystem::exists(shots / "menu-1.png")) << series.output();
-    EXPECT_EQ(std::filesystem::exists(shots / "menu-2.png"), row.plays_dissolve);
+    EXPECT_EQ(std::filesystem::exists(shots / "menu-2.png"), row.prompts > 0);
     EXPECT_NE(series.output().find("snapshots in " + shots.string()), std::string::npos)
         << series.output();
   } else {
@@ -113,14 +115,20 @@ TEST_P(SeriesTest, EndsInTextModeAfterPlayingWhatWasChosen) {
 
 INSTANTIATE_TEST_SUITE_P(
     Choices, SeriesTest,
-    testing::Values(SeriesCase{"WindowIgnoresTwoThreeAndOthersThenFourEnds",
-                               false,
-                               {"2", "3", "x", "F1", "4"},
-                               "",
-                               false},
-                    SeriesCase{"WindowOnePlaysDissolve", false, play_then_end(), "", true},
-                    SeriesCase{"HeadlessFourEnds", true, {}, "4", false},
-                    SeriesCase{"HeadlessOnePlaysDissolve", true, {}, play_then_end_input(), true}),
+    testing::Values(
+        SeriesCase{"WindowIgnoresOtherKeysThenFourEnds", false, {"5", "x", "F1", "4"}, "", 0},
+        SeriesCase{"WindowOnePlaysDissolve", false, play_then_end(), "", kDissolvePrompts},
+        SeriesCase{"HeadlessFourEnds", true, {}, "4", 0},
+        SeriesCase{"HeadlessOnePlaysDissolve",
+                   true,
+                   {},
+                   play_then_end_input('1', kDissolvePrompts),
+                   kDissolvePrompts},
+        SeriesCase{"HeadlessThreePlaysBalance",
+                   true,
+                   {},
+                   play_then_end_input('3', kBalancePrompts),
+                   kBalancePrompts}),
     [](const testing::TestParamInfo<SeriesCase>& test) { return test.param.name; });
 
 TEST_F(MonitorTest, HeadlessSeriesEndsClearlyWhenTheKeysRunOut) {

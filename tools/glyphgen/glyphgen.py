@@ -9,14 +9,15 @@ the font's bounding box puts it: nothing is moved, so the full-width punctuation
 left of its cell as the font draws it.
 
 Usage:
-  glyphgen.py --name NAME [--descending] [--repeat-lowest] [--output FILE | --check FILE] TEXT...
+  glyphgen.py --name NAME [--unique | --descending] [--repeat-lowest]
+              [--output FILE | --check FILE] TEXT...
 
-The target glyph_tables of tools/glyphgen/CMakeLists.txt writes both programs' tables with the
+The target glyph_tables of tools/glyphgen/CMakeLists.txt writes the programs' tables with the
 arguments kept there; the tests glyphs_*_table_current check that the committed ones match.
 
 Every non-ASCII character of the arguments is one table entry, in the order given, repeats
 included; ASCII characters (blanks, style groups, digits of a text) are passed over.
---descending keeps each character once and orders them by descending code (lead byte x 256 +
+--unique keeps each character once, where it first stands; --descending keeps each character once and orders them by descending code (lead byte x 256 +
 trail byte); --repeat-lowest appends the lowest code of the list once more.
 Run by hand; the build never runs it. Errors name the character or the font and end with 1.
 """
@@ -99,9 +100,11 @@ def cell_picture(character, code, ascent, bbx, rows):
     return ["".join(row) for row in cell]
 
 
-def requested_characters(arguments, descending, repeat_lowest):
+def requested_characters(arguments, unique, descending, repeat_lowest):
     """The table's characters with their codes, in table order."""
     entries = [(ch, to_gb2312(ch)) for text in arguments for ch in text if ord(ch) >= 0x80]
+    if unique:
+        entries = list(dict.fromkeys(entries))
     if descending:
         entries = sorted(dict(entries).items(), key=lambda entry: entry[1], reverse=True)
     if repeat_lowest and entries:
@@ -134,6 +137,8 @@ def main():
     parser = argparse.ArgumentParser(description="Writes a glyph table as C++ source.")
     parser.add_argument("--name", required=True, help="table name, as in k<Name>GlyphSources")
     parser.add_argument("--font", default=DEFAULT_FONT, help="the 16 x 16 GB2312 PCF font")
+    parser.add_argument("--unique", action="store_true",
+                        help="each character once, where it first stands")
     parser.add_argument("--descending", action="store_true",
                         help="each character once, by descending code")
     parser.add_argument("--repeat-lowest", action="store_true",
@@ -143,7 +148,8 @@ def main():
     parser.add_argument("characters", nargs="+", help="the characters or texts (UTF-8)")
     args = parser.parse_args()
     try:
-        entries = requested_characters(args.characters, args.descending, args.repeat_lowest)
+        entries = requested_characters(args.characters, args.unique, args.descending,
+                                       args.repeat_lowest)
         if not entries:
             raise GlyphError("no two-byte character requested")
         ascent, glyphs = read_bdf_font(args.font)

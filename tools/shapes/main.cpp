@@ -1,11 +1,14 @@
 // The `shapes` command: builds the demonstration's sprite file "shapes.out" and scene file
 // "shapes.tex" from the readable sources in data/, checks a pair of them against what the
 // demonstration needs, and draws every scene on one contact sheet.
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <string>
 #include <vector>
 
+#include "tools/shapes/lesson_rules.h"
+#include "tools/shapes/lessons.h"
 #include "tools/shapes/program_view.h"
 #include "tools/shapes/rules.h"
 #include "tools/shapes/shape_files.h"
@@ -18,32 +21,40 @@ constexpr int kExitProblems = 1;
 constexpr int kExitUsage = 2;
 
 constexpr char kUsage[] =
-    "usage: shapes build [--data DIR] [--out DIR]\n"
-    "       shapes check FILE.out FILE.tex\n"
-    "       shapes sheet OUT.png [FILE.out FILE.tex]\n"
+    "usage: shapes build [--lesson NAME] [--data DIR] [--out DIR]\n"
+    "       shapes check [--lesson NAME] FILE.out FILE.tex\n"
+    "       shapes sheet OUT.png [--lesson NAME] [FILE.out FILE.tex]\n"
     "       shapes COMMAND --help\n";
 
 constexpr char kBuildHelp[] =
-    "usage: shapes build [--data DIR] [--out DIR]\n"
+    "usage: shapes build [--lesson NAME] [--data DIR] [--out DIR]\n"
     "Writes the sprite file shapes.out and the scene file shapes.tex into DIR (default: the\n"
     "current folder) from the sprite pictures DATA/sprites/NN-name.txt and the story\n"
-    "DATA/scenes/story.txt (default DATA: data).\n";
+    "DATA/scenes/story.txt (default DATA: data). With --lesson NAME (balance), writes\n"
+    "NAME.out and NAME.tex from DATA/NAME/sprites and DATA/NAME/scenes/story.txt instead.\n";
 
 constexpr char kCheckHelp[] =
-    "usage: shapes check FILE.out FILE.tex\n"
-    "Checks a sprite file and a scene file against what the demonstration needs: at most 21\n"
+    "usage: shapes check [--lesson NAME] FILE.out FILE.tex\n"
+    "Checks a sprite file and a scene file against what the demonstration needs. The lesson\n"
+    "is NAME, else the one whose files are named like FILE.out (balance.out: balance), else\n"
+    "the dissolution lesson, which needs: at most 21\n"
     "sprites, the legend's sprites 2, 3 and 5 in their places, the scene file's layout of one\n"
     "line a scene, every placement inside the animation box of every run that plays it, no\n"
     "overlap of sprites drawn by XOR, the energy indicator in entries 27 and 28 of scenes 32 to\n"
     "57 with a fill that does not leak, Na+ and Cl- in equal numbers, scenes 58 to 60 empty.\n"
+    "Another lesson needs, from its own tables: at most 21 sprites, its legend in place, every\n"
+    "placement inside the box of every run that plays it, no overlap of sprites drawn by XOR,\n"
+    "scenes that no run plays empty, and within a run every element conserved from scene to\n"
+    "scene (atoms and ions alike) and no particle moving further than its largest step.\n"
     "Then loads both files with the program's own loaders on a scratch display and compares.\n"
     "Prints one line a broken rule; exit code 0 when none, 1 otherwise, 2 for a usage error.\n";
 
 constexpr char kSheetHelp[] =
-    "usage: shapes sheet OUT.png [FILE.out FILE.tex]\n"
+    "usage: shapes sheet OUT.png [--lesson NAME] [FILE.out FILE.tex]\n"
     "Draws all 60 scenes of the files (default: shapes.out and shapes.tex in the current\n"
-    "folder) as the demonstration's player draws them, beaker included, numbered, on one\n"
-    "contact sheet, and writes it as a PNG.\n";
+    "folder, or NAME.out and NAME.tex of the lesson NAME) as the demonstration's player draws\n"
+    "them, beaker or apparatus included, numbered, on one contact sheet, and writes it as a\n"
+    "PNG.\n";
 
 bool read_bytes(const std::string& path, std::string& bytes) {
   std::ifstream in(path, std::ios::binary);
@@ -58,6 +69,40 @@ bool write_bytes(const std::string& path, const std::string& bytes) {
   return static_cast<bool>(out);
 }
 
+// Takes "--lesson NAME" out of `args`: true with `lesson` set (nullptr for the dissolution
+// lesson, or when there is no option), false with a message printed for an unknown name.
+bool take_lesson(std::vector<std::string>& args, const lesson::Lesson*& lesson, bool& given) {
+  lesson = nullptr;
+  given = false;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    if (args[i] != "--lesson") continue;
+    if (i + 1 >= args.size()) {
+      std::cerr << "shapes: --lesson needs a name: dissolve or " << shapes::lesson_names() << "\n";
+      return false;
+    }
+    const std::string name = args[i + 1];
+    args.erase(args.begin() + static_cast<std::ptrdiff_t>(i),
+               args.begin() + static_cast<std::ptrdiff_t>(i) + 2);
+    given = true;
+    if (name == "dissolve") return true;
+    lesson = shapes::find_lesson(name);
+    if (lesson == nullptr) {
+      std::cerr << "shapes: no lesson '" << name << "': dissolve or " << shapes::lesson_names()
+                << "\n";
+      return false;
+    }
+    return true;
+  }
+  return true;
+}
+
+// The lesson whose sprite file has the name of `path` (balance.out: balance), or nullptr.
+const lesson::Lesson* lesson_of_file(const std::string& path) {
+  const std::string file = std::filesystem::path(path).filename().string();
+  const lesson::Lesson* lesson = shapes::find_lesson(std::filesystem::path(path).stem().string());
+  return lesson != nullptr && file == lesson->sprite_file ? lesson : nullptr;
+}
+
 bool wants_help(const std::vector<std::string>& args) {
   for (const std::string& arg : args) {
     if (arg == "--help" || arg == "-h") return true;
@@ -65,11 +110,14 @@ bool wants_help(const std::vector<std::string>& args) {
   return false;
 }
 
-int build(const std::vector<std::string>& args) {
+int build(std::vector<std::string> args) {
   if (wants_help(args)) {
     std::cout << kBuildHelp;
     return 0;
   }
+  const lesson::Lesson* lesson = nullptr;
+  bool given = false;
+  if (!take_lesson(args, lesson, given)) return kExitUsage;
   std::string data = "data";
   std::string out = ".";
   for (std::size_t i = 0; i < args.size(); ++i) {
@@ -84,13 +132,16 @@ int build(const std::vector<std::string>& args) {
   std::vector<shapes::SpriteSource> sprites;
   shapes::SceneList scenes;
   std::string error;
-  if (!shapes::read_sprite_sources(data + "/sprites", sprites, error) ||
-      !shapes::build_scenes(data + "/scenes/story.txt", sprites, scenes, error)) {
+  const std::string sources = lesson != nullptr ? data + "/" + std::string(lesson->name) : data;
+  if (!shapes::read_sprite_sources(sources + "/sprites", sprites, error) ||
+      !shapes::build_scenes(sources + "/scenes/story.txt", sprites, scenes, error)) {
     std::cerr << "shapes build: " << error << "\n";
     return kExitProblems;
   }
-  const std::string sprite_file = out + "/shapes.out";
-  const std::string scene_file = out + "/shapes.tex";
+  const std::string sprite_file =
+      out + "/" + (lesson != nullptr ? lesson->sprite_file : "shapes.out");
+  const std::string scene_file =
+      out + "/" + (lesson != nullptr ? lesson->scene_file : "shapes.tex");
   if (!write_bytes(sprite_file, shapes::encode_sprite_file(sprites)) ||
       !write_bytes(scene_file, shapes::encode_scene_file(scenes))) {
     std::cerr << "shapes build: cannot write " << sprite_file << " and " << scene_file << "\n";
@@ -124,21 +175,29 @@ bool read_pair(const std::string& sprite_path, const std::string& scene_path,
   return true;
 }
 
-int check(const std::vector<std::string>& args) {
+int check(std::vector<std::string> args) {
   if (wants_help(args)) {
     std::cout << kCheckHelp;
     return 0;
   }
+  const lesson::Lesson* lesson = nullptr;
+  bool given = false;
+  if (!take_lesson(args, lesson, given)) return kExitUsage;
   if (args.size() != 2) {
     std::cerr << kCheckHelp;
     return kExitUsage;
   }
+  if (!given) lesson = lesson_of_file(args[0]);
   std::vector<shapes::SpriteSource> sprites;
   shapes::SceneList scenes;
   std::vector<std::string> problems;
   if (!read_pair(args[0], args[1], sprites, scenes, problems)) return kExitProblems;
   const bool laid_out = problems.empty();
-  shapes::check_rules({args[0], args[1]}, sprites, scenes, problems);
+  if (lesson != nullptr) {
+    shapes::check_lesson_rules(*lesson, {args[0], args[1]}, sprites, scenes, problems);
+  } else {
+    shapes::check_rules({args[0], args[1]}, sprites, scenes, problems);
+  }
   // The program's loaders end the process on a malformed file, so they only see files whose
   // layout is right; they must then read exactly what the layout means.
   if (laid_out) shapes::compare_with_program(args[0], args[1], sprites, scenes, problems);
@@ -146,17 +205,23 @@ int check(const std::vector<std::string>& args) {
   return problems.empty() ? 0 : kExitProblems;
 }
 
-int sheet(const std::vector<std::string>& args) {
+int sheet(std::vector<std::string> args) {
   if (wants_help(args)) {
     std::cout << kSheetHelp;
     return 0;
   }
+  const lesson::Lesson* lesson = nullptr;
+  bool given = false;
+  if (!take_lesson(args, lesson, given)) return kExitUsage;
   if (args.size() != 1 && args.size() != 3) {
     std::cerr << kSheetHelp;
     return kExitUsage;
   }
-  const std::string sprite_path = args.size() == 3 ? args[1] : "shapes.out";
-  const std::string scene_path = args.size() == 3 ? args[2] : "shapes.tex";
+  if (!given && args.size() == 3) lesson = lesson_of_file(args[1]);
+  const std::string sprite_path =
+      args.size() == 3 ? args[1] : (lesson != nullptr ? lesson->sprite_file : "shapes.out");
+  const std::string scene_path =
+      args.size() == 3 ? args[2] : (lesson != nullptr ? lesson->scene_file : "shapes.tex");
   std::vector<shapes::SpriteSource> sprites;
   shapes::SceneList scenes;
   std::vector<std::string> problems;
@@ -166,7 +231,7 @@ int sheet(const std::vector<std::string>& args) {
     return kExitProblems;
   }
   std::string error;
-  if (!shapes::draw_contact_sheet(sprite_path, scene_path, args[0], error)) {
+  if (!shapes::draw_contact_sheet(sprite_path, scene_path, args[0], lesson, error)) {
     std::cerr << "shapes sheet: " << error << "\n";
     return kExitProblems;
   }

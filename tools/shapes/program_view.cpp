@@ -189,12 +189,16 @@ void paste_half_size(const ega::Picture& page, ega::Picture& sheet, int left, in
 }
 
 // Draws scene s on the active page 0 as the frame player draws a frame of it, and its number.
-void draw_scene_as_played(int s) {
+void draw_scene_as_played(int s, const lesson::Lesson* lesson) {
   SetViewPort(0, 0, ega::kMaxX, ega::kMaxY, true);
   ClearViewPort();
   draw_scene_sprites(s);
-  if (s >= kFirstIndicatorScene && s <= kLastPlayedScene) draw_indicator(s);
-  draw_beaker();
+  if (lesson != nullptr) {
+    lesson->draw_apparatus();
+  } else {
+    if (s >= kFirstIndicatorScene && s <= kLastPlayedScene) draw_indicator(s);
+    draw_beaker();
+  }
   SetWriteMode(kCopyMode);
   SetColor(kYellow);
   SetTextStyle(kDefaultFont, kHorizontalDirection, kNumberSize);
@@ -220,7 +224,8 @@ void compare_with_program(const std::string& sprite_path, const std::string& sce
 }
 
 bool draw_contact_sheet(const std::string& sprite_path, const std::string& scene_path,
-                        const std::string& output, std::string& error) {
+                        const std::string& output, const lesson::Lesson* lesson,
+                        std::string& error) {
   const fs::path sprite_file = fs::absolute(sprite_path);
   const fs::path scene_file = fs::absolute(scene_path);
   const fs::path png_file = fs::absolute(output);
@@ -234,7 +239,7 @@ bool draw_contact_sheet(const std::string& sprite_path, const std::string& scene
   sheet.height = kSheetRows * kTileHeight + (kSheetRows + 1) * kGap;
   sheet.rgb.assign(static_cast<std::size_t>(sheet.width) * sheet.height * 3, kGapGrey);
   for (int s = 1; s <= kScenes; ++s) {
-    draw_scene_as_played(s);
+    draw_scene_as_played(s, lesson);
     const int column = (s - 1) % kSheetColumns;
     const int row = (s - 1) / kSheetColumns;
     paste_half_size(ega::render_page(view.memory(), 0), sheet, kGap + column * (kTileWidth + kGap),

@@ -9,7 +9,9 @@
 //   level SCENE H H ...      the liquid column of scene SCENE, SCENE + 1, ...: the sprite
 //                            "column-H", standing on the tube's foot
 //   actor NAME KIND          a new actor: sodium, chloride, water, or point (invisible, a frame
-//                            of reference for others, such as a crystal moving as a whole)
+//                            of reference for others, such as a crystal moving as a whole), or
+//                            the name of any other sprite, drawn as it is (an ion of another
+//                            salt, an electron, a lamp)
 //   SCENE POSITION [TURN]    a keyframe of the last actor, scenes in increasing order
 //
 // POSITION is where the actor's anchor stands:
@@ -48,7 +50,7 @@ constexpr double kPi = 3.14159265358979323846;
 constexpr double kLargestNumber = 32767;  // a coordinate of the scene file is 16-bit
 constexpr const char* kCompass[8] = {"e", "se", "s", "sw", "w", "nw", "n", "ne"};
 
-enum class Kind { kSodium, kChloride, kWater, kPoint };
+enum class Kind { kSodium, kChloride, kWater, kPoint, kSprite };
 
 struct Position {
   enum class Form { kScreen, kOffset, kShell } form = Form::kScreen;
@@ -73,6 +75,7 @@ struct Keyframe {
 struct Actor {
   std::string name;
   Kind kind = Kind::kPoint;
+  std::string sprite;  // the sprite of an actor of Kind::kSprite
   std::vector<Keyframe> keys;
   int line = 0;
 };
@@ -147,15 +150,15 @@ bool parse_turn(std::string_view text, Turn& turn) {
   return turn.direction >= 0;
 }
 
-bool parse_kind(const std::string& word, Kind& kind) {
+// A kind of its own, or else the sprite of that name (checked when the scenes are built).
+void parse_kind(const std::string& word, Actor& actor) {
   static const std::map<std::string, Kind> kinds = {{"sodium", Kind::kSodium},
                                                     {"chloride", Kind::kChloride},
                                                     {"water", Kind::kWater},
                                                     {"point", Kind::kPoint}};
   const auto found = kinds.find(word);
-  if (found == kinds.end()) return false;
-  kind = found->second;
-  return true;
+  actor.kind = found == kinds.end() ? Kind::kSprite : found->second;
+  if (actor.kind == Kind::kSprite) actor.sprite = word;
 }
 
 bool read_story(const std::string& path, Story& story, std::string& error) {
@@ -207,9 +210,10 @@ bool read_story(const std::string& path, Story& story, std::string& error) {
     } else if (head == "actor") {
       Actor actor;
       actor.line = line_number;
-      if (words.size() != 3 || !parse_kind(words[2], actor.kind)) {
-        return fail("expected \"actor NAME sodium|chloride|water|point\"");
+      if (words.size() != 3) {
+        return fail("expected \"actor NAME sodium|chloride|water|point|SPRITE\"");
       }
+      parse_kind(words[2], actor);
       actor.name = words[1];
       if (story.index.contains(actor.name)) return fail("a second actor " + actor.name);
       story.index[actor.name] = story.actors.size();
@@ -376,14 +380,16 @@ class Stage {
   std::string& error_;
 };
 
-std::string sprite_name(Kind kind, int direction) {
-  switch (kind) {
+std::string sprite_name(const Actor& actor, int direction) {
+  switch (actor.kind) {
     case Kind::kSodium:
       return "sodium";
     case Kind::kChloride:
       return "chloride";
     case Kind::kWater:
       return std::string("water-") + kCompass[direction];
+    case Kind::kSprite:
+      return actor.sprite;
     case Kind::kPoint:
       break;
   }
@@ -446,9 +452,9 @@ bool build_scenes(const std::string& path, const std::vector<SpriteSource>& spri
         return false;
       }
       if (actor.kind == Kind::kWater && !stage.direction(actor, scene, direction)) return false;
-      const SpriteSource* sprite = find_sprite(sprites, sprite_name(actor.kind, direction));
+      const SpriteSource* sprite = find_sprite(sprites, sprite_name(actor, direction));
       if (sprite == nullptr) {
-        error = path + ": no sprite " + sprite_name(actor.kind, direction) + " for " + actor.name;
+        error = path + ": no sprite " + sprite_name(actor, direction) + " for " + actor.name;
         return false;
       }
       entries.push_back(place(*sprite, at));

@@ -1,0 +1,9 @@
+// The dissolution-equilibrium lesson: the platform's start-up, the lesson, exit code 0.
+#include "balance/lesson.h"
+#include "platform/console.h"
+
+int main() {
+  start_platform();
+  lesson::run_lesson(balance::the_lesson());
+  end_program(0);
+}

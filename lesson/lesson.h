@@ -1,0 +1,104 @@
+// The lesson engine that the demonstrations of the series share: a lesson is a constant table
+// of its title, caption stages, legend and runs, with its glyph table, its data files and the
+// apparatus drawn over every frame. run_lesson plays one from the opening to CloseGraph with
+// the sprite store, scene table, prompt and opaque writer of dissolve/.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string_view>
+
+#include "dissolve/player.h"
+#include "dissolve/write_glyphs.h"
+#include "platform/short_text.h"
+
+namespace lesson {
+
+// A screen rectangle, corners included (pixels).
+struct Box {
+  std::int16_t x1, y1, x2, y2;
+};
+
+// One character of the title, written at scale 4 on black in its own colour; x and y in
+// unscaled units, as write_glyphs takes them.
+struct TitleCharacter {
+  std::int16_t x, y;
+  ShortText text;
+  std::uint16_t colour;
+};
+
+// What a caption stage clears before it writes, the viewport its texts are placed in, and
+// whether the legend follows.
+struct CaptionArea {
+  CaptionStage stage;
+  Box clear;
+  Box viewport;
+  bool legend;
+};
+
+// One caption text, in white, at a position relative to its stage's viewport (unscaled units).
+struct CaptionLine {
+  CaptionStage stage;
+  std::int16_t x, y, scale;
+  std::uint16_t background;
+  ShortText text;
+};
+
+// A sprite of the legend as a plain copy at a screen position, its name in white on black at
+// scale 1.
+struct LegendRow {
+  int sprite;
+  std::int16_t image_x, image_y;
+  ShortText name;
+  std::int16_t name_x, name_y;
+};
+
+// One run of the frame player: scenes first to last, pauses of delay_unit x 5 ms, the box
+// cleared before every frame, its caption stage (0 none); the conclusion line written on the
+// page on view before it, and a prompt after it.
+struct Run {
+  std::int16_t first, last, delay_unit;
+  Box box;
+  CaptionStage stage;
+  bool conclusion_before;
+  bool prompt_after;
+};
+
+// What a sprite shows, for the checks of the story: its chemical formula ("Zn", "SO4", "H2O";
+// empty for apparatus such as a thermometer or an electrode plate). Elements are counted from
+// it, atoms and ions alike, so Zn and Zn2+ are both one zinc.
+struct Particle {
+  int sprite;
+  std::string_view formula;
+};
+
+struct Lesson {
+  std::string_view name;  // the program's name, also the stem of its data files
+  std::span<const TitleCharacter> title;
+  std::span<const CaptionArea> caption_areas;
+  std::span<const CaptionLine> caption_lines;
+  std::span<const LegendRow> legend;
+  std::span<const Run> runs;
+  ShortText conclusion;  // written in white on red at scale 1
+  std::int16_t conclusion_x, conclusion_y;
+  GlyphTableView glyphs;
+  const char* sprite_file;  // DOS-style 8.3 names, read from the current folder
+  const char* scene_file;
+  void (*draw_apparatus)();  // drawn over every frame, after the sprites; must survive itself
+  std::span<const Particle> particles;
+  int largest_step;  // pixels a particle may move from one scene to the next
+};
+
+// Draws the captions of `stage` on the active page; nothing for a stage without an area.
+void draw_caption(const Lesson& lesson, CaptionStage stage);
+
+// Plays one run as the frame player does: each scene drawn on active_page while visual_page is
+// shown, captions on the first two frames, the box cleared, the sprites by XOR, the apparatus,
+// the pause, the pages swapped. Ends with the page drawn last both active and shown.
+void play_run(const Lesson& lesson, const Run& run);
+
+// The whole lesson: the graphics mode, the title, the sprites and scenes, a prompt, every run
+// with its conclusion line and prompt, then the graphics mode closed on a blank screen.
+void run_lesson(const Lesson& lesson);
+
+}  // namespace lesson

@@ -1,0 +1,162 @@
+// The `shapes` command on the lessons of the lesson engine: `check` passes on each built pair
+// and reports the rules of the story that a damaged pair breaks (an element not conserved, a
+// particle that jumps), the lesson is chosen by option or by the files' name, `sheet` draws a
+// lesson's scenes, and formulas are counted atom by atom.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/posix/png.h"
+#include "tests/support/child_process.h"
+#include "tests/support/temp_dir.h"
+#include "tools/shapes/lesson_rules.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using testing::HasSubstr;
+
+const std::string kShapes = std::string(EGA_BINARY_DIR) + "/shapes";
+const fs::path kDemo = EGA_DEMO_DIR;
+
+ChildResult run_shapes(const std::vector<std::string>& arguments) {
+  std::vector<std::string> argv{kShapes};
+  argv.insert(argv.end(), arguments.begin(), arguments.end());
+  return run_to_end(argv, {.input = ChildInput::kNull, .output = ChildOutput::kSeparate});
+}
+
+// The scene file's line of scene s (from 1), without its CR LF, and the file put back together.
+std::vector<std::string> scene_lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  for (std::size_t end; (end = text.find("\r\n", start)) != std::string::npos; start = end + 2) {
+    lines.push_back(text.substr(start, end - start));
+  }
+  lines.push_back(text.substr(start));
+  return lines;
+}
+
+std::string joined(const std::vector<std::string>& lines) {
+  std::string text;
+  for (std::size_t i = 0; i < lines.size(); ++i)
+    text += lines[i] + (i + 1 < lines.size() ? "\r\n" : "");
+  return text;
+}
+
+class LessonData : public testing::TestWithParam<const char*> {
+ protected:
+  void SetUp() override {
+    folder_ = make_temp_dir("shapes-lesson");
+    for (const char* extension : {".out", ".tex"}) {
+      fs::copy_file(kDemo / (name() + extension), folder_ / (name() + extension));
+    }
+  }
+  void TearDown() override {
+    std::error_code ignored;
+    fs::remove_all(folder_, ignored);
+  }
+  std::string name() const { return GetParam(); }
+  std::string sprites() const { return (folder_ / (name() + ".out")).string(); }
+  std::string scenes() const { return (folder_ / (name() + ".tex")).string(); }
+
+  // Replaces the first group (x y sprite) of scene s by `group`, or takes it away when empty.
+  void change_first_group(int s, const std::string& group) {
+    std::vector<std::string> lines = scene_lines(read_file(scenes()));
+    std::string& line = lines[static_cast<std::size_t>(s - 1)];
+    std::istringstream fields(line);
+    std::string x, y, sprite;
+    fields >> x >> y >> sprite;
+    const std::size_t rest = line.find(' ', line.find(' ', line.find(' ') + 1) + 1) + 1;
+    line = (group.empty() ? "" : group + " ") + line.substr(rest);
+    write_file(scenes(), joined(lines));
+  }
+
+  // The first group of scene s as its three integers.
+  std::vector<int> first_group(int s) const {
+    std::istringstream fields(scene_lines(read_file(scenes()))[static_cast<std::size_t>(s - 1)]);
+    std::vector<int> group(3);
+    fields >> group[0] >> group[1] >> group[2];
+    return group;
+  }
+
+  fs::path folder_;
+};
+
+TEST_P(LessonData, CheckPassesOnTheBuiltPair) {
+  const ChildResult run = run_shapes({"check", sprites(), scenes()});
+  EXPECT_EQ(run.exit_code, 0) << run.out << run.err;
+  EXPECT_EQ(run.out, "");
+}
+
+TEST_P(LessonData, CheckReportsAnElementThatIsNotConserved) {
+  change_first_group(12, "");
+  const ChildResult run = run_shapes({"check", sprites(), scenes()});
+  EXPECT_EQ(run.exit_code, 1) << run.err;
+  EXPECT_THAT(run.out, testing::MatchesRegex(
+                           "(.*\n)?" + scenes() +
+                           ": scene 12: [0-9]+ atoms of [A-Z][a-z]? where scene 11 has [0-9]+: "
+                           "within a run every element is conserved\n(.*\n)?"));
+}
+
+TEST_P(LessonData, CheckReportsAParticleThatJumps) {
+  std::vector<int> group = first_group(12);
+  group[0] += group[0] < 320 ? 150 : -150;  // across the beaker in one scene
+  change_first_group(12, std::to_string(group[0]) + " " + std::to_string(group[1]) + " " +
+                             std::to_string(group[2]));
+  const ChildResult run = run_shapes({"check", sprites(), scenes()});
+  EXPECT_EQ(run.exit_code, 1) << run.err;
+  EXPECT_THAT(run.out, HasSubstr(scenes() + ": scene 12: the particle "));
+  EXPECT_THAT(run.out, HasSubstr("px in scene 11: particles never jump\n"));
+}
+
+TEST_P(LessonData, SheetDrawsTheSixtyScenes) {
+  const std::string png = (folder_ / "sheet.png").string();
+  const ChildResult run = run_shapes({"sheet", png, sprites(), scenes()});
+  ASSERT_EQ(run.exit_code, 0) << run.err;
+  const auto sheet = ega::read_png(png);
+  ASSERT_TRUE(sheet.has_value());
+  EXPECT_EQ(sheet->width, 6 * 320 + 7 * 6);
+  EXPECT_EQ(sheet->height, 10 * 175 + 11 * 6);
+}
+
+INSTANTIATE_TEST_SUITE_P(Lessons, LessonData, testing::Values("balance"));
+
+TEST(ShapesLessonOption, NamesAnUnknownLessonAndChoosesTheRulesByOptionOrName) {
+  const ChildResult unknown = run_shapes({"check", "--lesson", "nosuch", "a.out", "a.tex"});
+  EXPECT_EQ(unknown.exit_code, 2);
+  EXPECT_THAT(unknown.err, HasSubstr("no lesson 'nosuch'"));
+  // The dissolution lesson's files checked by the equilibrium lesson's runs break its rules:
+  // the crystal falls into scenes 1 to 8 at scene 7.
+  const ChildResult crossed =
+      run_shapes({"check", "--lesson", "balance", (kDemo / "shapes.out").string(),
+                  (kDemo / "shapes.tex").string()});
+  EXPECT_EQ(crossed.exit_code, 1);
+  EXPECT_THAT(crossed.out, HasSubstr("within a run every element is conserved"));
+}
+
+TEST(Formulas, CountEveryAtomOfEachElement) {
+  struct Case {
+    const char* formula;
+    std::map<std::string, int> atoms;
+  };
+  const Case cases[] = {
+      {"H2O", {{"H", 2}, {"O", 1}}}, {"SO4", {{"S", 1}, {"O", 4}}}, {"Cl2", {{"Cl", 2}}},
+      {"Zn", {{"Zn", 1}}},           {"NO3", {{"N", 1}, {"O", 3}}},
+  };
+  for (const Case& c : cases) {
+    std::map<std::string, int> atoms;
+    EXPECT_TRUE(shapes::count_atoms(c.formula, atoms)) << c.formula;
+    EXPECT_EQ(atoms, c.atoms) << c.formula;
+  }
+  for (const char* bad : {"", "h2o", "2H", "Na+"}) {
+    std::map<std::string, int> atoms;
+    EXPECT_FALSE(shapes::count_atoms(bad, atoms)) << bad;
+  }
+}
+
+}  // namespace

@@ -1,0 +1,19 @@
+// The table of the lessons that the shapes tool knows.
+#include "tools/shapes/lessons.h"
+
+#include "balance/lesson.h"
+
+namespace shapes {
+
+const lesson::Lesson* find_lesson(std::string_view name) {
+  for (const lesson::Lesson* each : {&balance::the_lesson()}) {
+    if (each->name == name) return each;
+  }
+  return nullptr;
+}
+
+std::string_view lesson_names() {
+  return "balance";
+}
+
+}  // namespace shapes
