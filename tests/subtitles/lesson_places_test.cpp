@@ -1,0 +1,109 @@
+// The place recognition on the real lesson, the built program on its real files: at each of
+// the twelve prompts the display shows the place a person reads off the reference pictures, in
+// a first run, in a second run on the same display with Enters typed ahead, and after a run
+// killed halfway is started again.
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include "platform/display.h"
+#include "subtitles/places.h"
+#include "tests/subtitles/lesson_places.h"
+#include "tests/support/child_process.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr std::chrono::milliseconds kLimit{20'000};
+
+class LessonPlaces : public testing::Test {
+ protected:
+  void SetUp() override {
+    folder_ = make_temp_dir("lesson-places");
+    for (const char* file : {"EGAVGA.BGI", "shapes.out", "shapes.tex"}) {
+      fs::copy_file(fs::path(EGA_DEMO_DIR) / file, folder_ / file);
+    }
+  }
+  void TearDown() override {
+    std::error_code ignored;
+    fs::remove_all(folder_, ignored);
+  }
+
+  // Starts the lesson on this test's display, its snapshots (one at each key read) in a folder
+  // of the run's own.
+  ChildProcess start_lesson() {
+    shots_ = folder_ / ("shots-" + std::to_string(++runs_));
+    fs::create_directory(shots_);
+    return ChildProcess::start({(fs::path(EGA_DEMO_DIR) / "dissolve").string()},
+                               {.environment = {"EGA_DISPLAY=" + display_path().string(),
+                                                "EGA_SPEED=0", "EGA_SNAPSHOTS=" + shots_.string()},
+                                .unset_prefix = "EGA_",
+                                .folder = folder_});
+  }
+
+  // Waits until the lesson of this run waits at prompt n (from 1), and gives the place that its
+  // display shows there.
+  subtitles::Place place_at_prompt(int n) {
+    char name[16];
+    std::snprintf(name, sizeof name, "%03d.png", n);
+    EXPECT_TRUE(eventually([&] { return fs::exists(shots_ / name); }, kLimit))
+        << "the lesson did not reach prompt " << n;
+    std::string error;
+    const ega::Display display =
+        ega::Display::open(display_path().string(), ega::DisplayRole::kTool, error);
+    EXPECT_TRUE(display) << error;
+    if (!display) return subtitles::Place::kNone;
+    return subtitles::place_on_display(display.memory());
+  }
+
+  fs::path display_path() const { return folder_ / "display"; }
+
+  fs::path folder_;
+  fs::path shots_;
+  int runs_ = 0;
+};
+
+TEST_F(LessonPlaces, EveryPromptShowsItsPlaceInEveryRunHoweverTheEntersCome) {
+  // A first run, one Enter at each prompt.
+  ChildProcess first = start_lesson();
+  for (int n = 1; n <= kLessonPrompts; ++n) {
+    SCOPED_TRACE("first run, prompt " + std::to_string(n));
+    EXPECT_EQ(place_at_prompt(n), kPlaceAtPrompt[n - 1]);
+    ASSERT_TRUE(first.write_input("\r"));
+  }
+  ASSERT_EQ(first.wait(kLimit), 0);
+
+  // A second run on the display the first left: three Enters typed ahead on the title screen
+  // carry it to prompt 4 at once; it is killed at prompt 8, with the conclusion line on view.
+  ChildProcess second = start_lesson();
+  EXPECT_EQ(place_at_prompt(1), subtitles::Place::kTitle);
+  ASSERT_TRUE(second.write_input("\r\r\r"));
+  for (int n = 4; n <= 8; ++n) {
+    SCOPED_TRACE("second run, prompt " + std::to_string(n));
+    EXPECT_EQ(place_at_prompt(n), kPlaceAtPrompt[n - 1]);
+    if (n < 8) {
+      ASSERT_TRUE(second.write_input("\r"));
+    }
+  }
+  second.signal(SIGKILL);
+  ASSERT_EQ(second.wait(kLimit), 128 + SIGKILL);
+
+  // Started again over what the killed run left.
+  ChildProcess third = start_lesson();
+  for (int n = 1; n <= 2; ++n) {
+    SCOPED_TRACE("third run, prompt " + std::to_string(n));
+    EXPECT_EQ(place_at_prompt(n), kPlaceAtPrompt[n - 1]);
+    ASSERT_TRUE(third.write_input("\r"));
+  }
+  ASSERT_TRUE(third.write_input(std::string(kLessonPrompts - 2, '\r')));
+  EXPECT_EQ(third.wait(kLimit), 0);
+  // The lesson ends on a blank screen: no subtitle.
+  EXPECT_EQ(place_at_prompt(kLessonPrompts), subtitles::Place::kNone);
+}
+
+}  // namespace

@@ -1,0 +1,140 @@
+// The subtitle file reader: what it takes, what it refuses and how it says so; and the real
+// subtitle files of data/subtitles, each a line for every place and no line for a place that
+// does not exist.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <set>
+#include <string>
+
+#include "subtitles/subtitle_file.h"
+#include "tests/subtitles/lesson_places.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+using subtitles::Place;
+
+// A file with one line for every place, `extra` appended.
+std::string complete_file(const std::string& extra = "") {
+  std::string text;
+  for (int n = 0; n < subtitles::kPlaceCount; ++n) {
+    const Place place = subtitles::place_at(n);
+    const std::string name(subtitles::place_name(place));
+    text.append("[").append(name).append("]\n");
+    text.append("line of ").append(name).append("\n");
+  }
+  return text + extra;
+}
+
+// The same with the title section left out, to put another in front.
+std::string file_without_title() {
+  const std::string text = complete_file();
+  return text.substr(text.find("[stage 1]"));
+}
+
+TEST(SubtitleFile, ReadsEveryPlaceWithItsLinesInOrder) {
+  std::string error;
+  const auto read = subtitles::read_subtitles(
+      "# a comment\r\n\n[ title ]\r\n  The Process   \r\nsecond line\n\n" + file_without_title(),
+      error);
+  ASSERT_TRUE(read.has_value()) << error;
+  EXPECT_EQ(read->of(Place::kTitle), (std::vector<std::string>{"The Process", "second line"}));
+  EXPECT_EQ(read->of(Place::kStage7), (std::vector<std::string>{"line of stage 7"}));
+  EXPECT_TRUE(read->of(Place::kNone).empty());
+}
+
+struct Malformed {
+  const char* name;
+  std::string text;
+  std::string error;
+};
+
+void PrintTo(const Malformed& row, std::ostream* out) {
+  *out << row.name;
+}
+
+class SubtitleFileRefuses : public testing::TestWithParam<Malformed> {};
+
+TEST_P(SubtitleFileRefuses, WithAMessageNamingTheLine) {
+  std::string error;
+  EXPECT_FALSE(subtitles::read_subtitles(GetParam().text, error).has_value());
+  EXPECT_EQ(error, GetParam().error);
+}
+
+const std::string kAllNames =
+    "[title], [stage 1], [stage 2], [stage 3], [stage 4], [stage 5], [stage 6], [conclusion], "
+    "[stage 7]";
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SubtitleFileRefuses,
+    testing::Values(
+        Malformed{"TextBeforeAPlace", "# x\nhello\n" + complete_file(),
+                  "line 2: a subtitle line before the first [place]"},
+        Malformed{"UnknownPlace", complete_file("[stage 8]\nx\n"),
+                  "line 19: unknown place [stage 8]; the places are " + kAllNames},
+        Malformed{"RepeatedPlace", complete_file("[stage 3]\nagain\n"),
+                  "line 19: [stage 3] again; each place has one section"},
+        Malformed{"MissingPlace", complete_file().substr(0, complete_file().find("[stage 7]")),
+                  "no section [stage 7]; every place of the lesson needs its subtitle"},
+        Malformed{"PlaceWithoutLines", "[title]\n# only a comment\n" + file_without_title(),
+                  "[title] has no lines"},
+        Malformed{"UnpairedEmphasis", "[title]\n*x\n" + file_without_title(),
+                  "line 2: an unpaired '*' (emphasis is marked *like this*)"},
+        Malformed{"NotUtf8", complete_file("\xC3("), "not UTF-8 text"},
+        Malformed{"CutShortUtf8", complete_file("\xE2\x82"), "not UTF-8 text"},
+        Malformed{"OverlongUtf8", complete_file("\xC0\xAF"), "not UTF-8 text"},
+        Malformed{"Surrogate", complete_file("\xED\xA0\x80"), "not UTF-8 text"},
+        Malformed{"TooLong", complete_file(std::string(subtitles::kMaxSubtitleFileBytes, '#')),
+                  "longer than 65536 bytes"}),
+    [](const testing::TestParamInfo<Malformed>& test) { return test.param.name; });
+
+TEST(SubtitleFile, SplitsALineIntoPlainAndEmphasisedPieces) {
+  const auto spans = subtitles::split_emphasis("a *b c* d**");
+  ASSERT_EQ(spans.size(), 3u);
+  EXPECT_EQ(spans[0].text, "a ");
+  EXPECT_FALSE(spans[0].emphasised);
+  EXPECT_EQ(spans[1].text, "b c");
+  EXPECT_TRUE(spans[1].emphasised);
+  EXPECT_EQ(spans[2].text, " d");
+  EXPECT_FALSE(spans[2].emphasised);
+  EXPECT_TRUE(subtitles::split_emphasis("").empty());
+}
+
+TEST(SubtitlePlaces, NamesGoBothWays) {
+  for (int n = 0; n < subtitles::kPlaceCount; ++n) {
+    const Place place = subtitles::place_at(n);
+    EXPECT_EQ(subtitles::place_named(subtitles::place_name(place)), place);
+  }
+  EXPECT_EQ(subtitles::place_name(Place::kNone), "");
+  EXPECT_FALSE(subtitles::place_named("").has_value());
+  EXPECT_FALSE(subtitles::place_named("stage 0").has_value());
+}
+
+// Every subtitle file of the project: it reads, so every place has its lines and no section
+// names a place the lesson lacks; and every place has a prompt that shows it, so no line is
+// unused.
+TEST(SubtitleFiles, GiveALineForEveryPlaceOfTheLessonAndNoOther) {
+  const std::filesystem::path folder = std::filesystem::path(EGA_SOURCE_DIR) / "data/subtitles";
+  int files = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    if (entry.path().extension() != ".txt") continue;
+    SCOPED_TRACE(entry.path().filename().string());
+    ++files;
+    std::string error;
+    const auto read = subtitles::read_subtitles(read_file(entry.path()), error);
+    ASSERT_TRUE(read.has_value()) << error;
+    for (int n = 0; n < subtitles::kPlaceCount; ++n) {
+      for (const std::string& line : read->lines[static_cast<std::size_t>(n)]) {
+        EXPECT_FALSE(subtitles::split_emphasis(line).empty()) << line;
+      }
+    }
+  }
+  EXPECT_TRUE(std::filesystem::exists(folder / "en.txt")) << "English comes first";
+  EXPECT_GE(files, 1);
+  const std::set<Place> shown(kPlaceAtPrompt.begin(), kPlaceAtPrompt.end());
+  EXPECT_EQ(shown.size(), static_cast<std::size_t>(subtitles::kPlaceCount))
+      << "a place of the subtitle files that no prompt of the lesson shows";
+}
+
+}  // namespace
