@@ -74,6 +74,8 @@ KeyModifiers modifiers_of(std::uint16_t modifiers) {
 
 WindowCommand window_command(SDL_Keycode key, std::uint16_t modifiers) {
   switch (key) {
+    case SDLK_F7:
+      return WindowCommand::kToggleSubtitles;
     case SDLK_F8:
       return WindowCommand::kToggleSquare;
     case SDLK_F9:

@@ -14,6 +14,7 @@ namespace ega {
 
 enum class WindowCommand {
   kNone,
+  kToggleSubtitles,   // F7
   kToggleSquare,      // F8
   kToggleInteger,     // F9
   kToggleFullscreen,  // F11, Alt+Enter

@@ -8,7 +8,7 @@
 namespace {
 
 constexpr const char* kUsage =
-    "usage: ega monitor [--integer] [--square] [--fullscreen]\n"
+    "usage: ega monitor [--integer] [--square] [--fullscreen] [--subtitles LANG]\n"
     "\n"
     "Shows the emulated display (the file named by EGA_DISPLAY) in a window and passes the\n"
     "window's keys to the display's keyboard.\n"
@@ -17,11 +17,15 @@ constexpr const char* kUsage =
     "                (F9 toggles)\n"
     "  --square      square pixels, 640 x 350, instead of the screen's 4:3 (F8 toggles)\n"
     "  --fullscreen  start in full screen (F11 or Alt+Enter toggles)\n"
+    "  --subtitles LANG\n"
+    "                the lesson's captions in LANG (en: English) in a bar under the picture\n"
+    "                (F7 toggles; without this option F7 shows English)\n"
     "  --help        this text\n"
     "\n"
     "F12 writes a screenshot, ega-screenshot-DATE-TIME.png at 4:3 and the same name ending in\n"
     "-640x350.png as the raw picture, into $XDG_PICTURES_DIR if that is a folder, else into the\n"
-    "current folder; the title bar shows where. Ctrl+Pause or Ctrl+Scroll Lock is Ctrl-Break.\n";
+    "current folder; the title bar shows where, with the subtitle bar under the pictures while it\n"
+    "is on. Ctrl+Pause or Ctrl+Scroll Lock is Ctrl-Break.\n";
 
 }  // namespace
 
@@ -39,6 +43,12 @@ int main(int argc, char** argv) {
       options.view.square = true;
     } else if (std::strcmp(argument, "--fullscreen") == 0) {
       options.fullscreen = true;
+    } else if (std::strcmp(argument, "--subtitles") == 0) {
+      if (i + 1 == argc) {
+        std::fprintf(stderr, "ega monitor: --subtitles needs a language, such as en\n%s", kUsage);
+        return 2;
+      }
+      options.subtitles = argv[++i];
     } else {
       std::fprintf(stderr, "ega monitor: unknown option '%s'\n%s", argument, kUsage);
       return 2;

@@ -34,8 +34,17 @@ std::filesystem::path screenshot_folder() {
   return ".";
 }
 
+Picture with_bar(const Picture& picture, const Picture& bar) {
+  if (bar.width != picture.width) return picture;
+  Picture both = picture;
+  both.height += bar.height;
+  both.rgb.insert(both.rgb.end(), bar.rgb.begin(), bar.rgb.end());
+  return both;
+}
+
 std::filesystem::path write_screenshots(const DisplayMemory& memory,
-                                        const std::filesystem::path& folder, std::string& error) {
+                                        const std::filesystem::path& folder, std::string& error,
+                                        const Picture* bar) {
   const std::string stem = timestamped_stem();
   std::filesystem::path corrected;
   std::filesystem::path raw;
@@ -54,8 +63,10 @@ std::filesystem::path write_screenshots(const DisplayMemory& memory,
   }
   // Both files come from one reading of the display, so they show the same moment.
   const Picture picture = render_visible(memory);
-  if (!write_png(raw.string(), picture, error)) return {};
-  if (!write_png(corrected.string(), aspect_corrected(picture), error)) return {};
+  const Picture none;
+  const Picture& under = bar != nullptr ? *bar : none;
+  if (!write_png(raw.string(), with_bar(picture, under), error)) return {};
+  if (!write_png(corrected.string(), with_bar(aspect_corrected(picture), under), error)) return {};
   return corrected;
 }
 

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/display.h"
+#include "platform/picture.h"
 
 namespace ega {
 
@@ -14,8 +15,13 @@ std::filesystem::path screenshot_folder();
 
 // Writes ega-screenshot-YYYYMMDD-HHMMSS.png (4:3, 640 x 480) and the same name ending in
 // -640x350.png (raw) into `folder`, adding -2, -3 ... to the stem when those names are taken.
-// Returns the path of the 4:3 picture, or an empty path with `error` set.
+// With a `bar` (640 pixels wide), both pictures have it under them. Returns the path of the 4:3
+// picture, or an empty path with `error` set.
 std::filesystem::path write_screenshots(const DisplayMemory& memory,
-                                        const std::filesystem::path& folder, std::string& error);
+                                        const std::filesystem::path& folder, std::string& error,
+                                        const Picture* bar = nullptr);
+
+// The picture with `bar` under it; the picture alone when the widths differ.
+Picture with_bar(const Picture& picture, const Picture& bar);
 
 }  // namespace ega

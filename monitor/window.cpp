@@ -16,6 +16,7 @@
 
 #include "monitor/keys.h"
 #include "monitor/screenshot.h"
+#include "monitor/subtitle_bar.h"
 #include "platform/picture.h"
 #include "platform/posix/display_file.h"
 #include "platform/shared_field.h"
@@ -94,6 +95,9 @@ struct Monitor {
   RendererHandle renderer;
   TextureHandle texture;
   ViewOptions view;
+  SubtitleBar bar;
+  std::string language;  // of the bar's subtitles
+  TextureHandle bar_texture;
   bool vsync = false;
   bool quit = false;
   bool redraw = true;  // the window needs drawing whatever the display did
@@ -165,8 +169,13 @@ void beat_heart(Monitor& monitor) {
 
 void take_screenshot(Monitor& monitor, Uint64 now) {
   std::string error;
+  // With the bar on, the screenshots show it under the picture, drawn for their width.
+  const Picture* bar = nullptr;
+  if (monitor.bar.on()) {
+    bar = &monitor.bar.picture(monitor.display.memory(), kScreenWidth, bar_height(kScreenWidth));
+  }
   const std::filesystem::path path =
-      write_screenshots(monitor.display.memory(), screenshot_folder(), error);
+      write_screenshots(monitor.display.memory(), screenshot_folder(), error, bar);
   if (path.empty()) {
     monitor.notice = "screenshot failed: " + error;
     std::fprintf(stderr, "ega monitor: %s\n", monitor.notice.c_str());
@@ -184,8 +193,24 @@ void toggle_fullscreen(Monitor& monitor) {
   monitor.redraw = true;
 }
 
+void toggle_subtitles(Monitor& monitor, Uint64 now) {
+  if (monitor.bar.on()) {
+    monitor.bar.turn_off();
+    return;
+  }
+  std::string error;
+  if (!monitor.bar.turn_on(monitor.language, error)) {
+    monitor.notice = "no subtitles: " + error;
+    monitor.notice_until = now + kNoticeMs;
+    std::fprintf(stderr, "ega monitor: %s\n", monitor.notice.c_str());
+  }
+}
+
 void run_command(Monitor& monitor, WindowCommand command, Uint64 now) {
   switch (command) {
+    case WindowCommand::kToggleSubtitles:
+      toggle_subtitles(monitor, now);
+      break;
     case WindowCommand::kToggleSquare:
       monitor.view.square = !monitor.view.square;
       break;
@@ -255,11 +280,32 @@ void on_event(Monitor& monitor, const SDL_Event& event) {
     case SDL_RENDER_DEVICE_RESET:
       // The renderer lost its textures.
       if (!create_texture(monitor)) monitor.quit = true;
+      monitor.bar_texture.reset();
       monitor.redraw = true;
       break;
     default:
       break;
   }
+}
+
+// Draws the subtitle bar into its place, pixel for pixel.
+void present_bar(Monitor& monitor, const Placement& place) {
+  const Picture& bar = monitor.bar.picture(monitor.display.memory(), place.width, place.height);
+  if (bar.width != place.width || bar.height != place.height || bar.width == 0) return;
+  int texture_width = 0;
+  int texture_height = 0;
+  if (monitor.bar_texture) {
+    SDL_QueryTexture(monitor.bar_texture.get(), nullptr, nullptr, &texture_width, &texture_height);
+  }
+  if (texture_width != bar.width || texture_height != bar.height) {
+    monitor.bar_texture.reset(SDL_CreateTexture(monitor.renderer.get(), SDL_PIXELFORMAT_RGB24,
+                                                SDL_TEXTUREACCESS_STREAMING, bar.width,
+                                                bar.height));
+    if (!monitor.bar_texture) return;
+  }
+  SDL_UpdateTexture(monitor.bar_texture.get(), nullptr, bar.rgb.data(), bar.width * kBytesPerPixel);
+  const SDL_Rect target{place.x, place.y, place.width, place.height};
+  SDL_RenderCopy(monitor.renderer.get(), monitor.bar_texture.get(), nullptr, &target);
 }
 
 // Draws what the display shows now and presents it at the next refresh.
@@ -277,11 +323,15 @@ void present(Monitor& monitor) {
   int width = 0;
   int height = 0;
   SDL_GetRendererOutputSize(monitor.renderer.get(), &width, &height);
-  const Placement place = place_picture(width, height, monitor.view);
+  const BarPlacement both = monitor.bar.on()
+                                ? place_picture_and_bar(width, height, monitor.view)
+                                : BarPlacement{place_picture(width, height, monitor.view), {}};
+  const Placement& place = both.picture;
   const SDL_Rect target{place.x, place.y, place.width, place.height};
   SDL_SetRenderDrawColor(monitor.renderer.get(), 0, 0, 0, SDL_ALPHA_OPAQUE);
   SDL_RenderClear(monitor.renderer.get());
   SDL_RenderCopy(monitor.renderer.get(), monitor.texture.get(), nullptr, &target);
+  if (monitor.bar.on()) present_bar(monitor, both.bar);
   SDL_RenderPresent(monitor.renderer.get());
   monitor.shown = state;
   monitor.redraw = false;
@@ -310,11 +360,12 @@ bool open_window(Monitor& monitor, const MonitorOptions& options) {
   SDL_GetDisplayUsableBounds(0, &desktop);
   const int scale = initial_scale(desktop.w, desktop.h, options.view, kDesktopFraction);
   const Placement unit = unit_picture(options.view);
+  const int width = unit.width * scale;
+  const int height = unit.height * scale + (monitor.bar.on() ? bar_height(width) : 0);
   Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
   if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
   monitor.window.reset(SDL_CreateWindow("EGA monitor", SDL_WINDOWPOS_UNDEFINED,
-                                        SDL_WINDOWPOS_UNDEFINED, unit.width * scale,
-                                        unit.height * scale, flags));
+                                        SDL_WINDOWPOS_UNDEFINED, width, height, flags));
   if (!monitor.window) return false;
   SDL_SetWindowMinimumSize(monitor.window.get(), kMinimumWindowWidth, kMinimumWindowHeight);
   monitor.renderer.reset(SDL_CreateRenderer(monitor.window.get(), -1,
@@ -353,6 +404,11 @@ int run_monitor(const MonitorOptions& options) {
     return 1;
   }
   monitor.view = options.view;
+  monitor.language = options.subtitles.empty() ? kDefaultLanguage : options.subtitles;
+  if (!options.subtitles.empty() && !monitor.bar.turn_on(monitor.language, error)) {
+    std::fprintf(stderr, "ega monitor: %s\n", error.c_str());
+    return 1;
+  }
   if (!open_window(monitor, options)) {
     std::fprintf(stderr, "ega monitor: cannot open a window: %s\n", SDL_GetError());
     return 1;

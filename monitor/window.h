@@ -2,13 +2,19 @@
 // the display's keyboard. The display file and SDL are window.cpp's; options come from main.
 #pragma once
 
+#include <string>
+
 #include "monitor/view.h"
 
 namespace ega {
 
+// The subtitles that F7 turns on when no language is asked for.
+inline constexpr const char* kDefaultLanguage = "en";
+
 struct MonitorOptions {
   ViewOptions view;
   bool fullscreen = false;
+  std::string subtitles;  // a language: the subtitle bar on from the start; empty: off
 };
 
 // Opens the window on the display named by EGA_DISPLAY and runs it until it is closed.

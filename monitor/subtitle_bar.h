@@ -1,0 +1,106 @@
+// The monitor's subtitle bar: the lesson's captions in another language, in a bar under the
+// picture that never covers it. Where the bar lies is pure geometry beside view.h's; its text is
+// drawn with SDL_ttf in DejaVu Sans (Debian's fonts-dejavu-core) into an RGB picture, which the
+// window shows and the screenshots append. Which lines it shows is the subtitles library's.
+#pragma once
+
+#include <SDL_ttf.h>
+
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "monitor/view.h"
+#include "platform/display.h"
+#include "platform/picture.h"
+#include "subtitles/places.h"
+#include "subtitles/subtitle_file.h"
+
+namespace ega {
+
+inline constexpr int kBarRows = 3;             // rows of text the bar has room for
+inline constexpr int kBarTextDivisor = 32;     // text size: the picture's width / 32
+inline constexpr double kBarRowSpacing = 1.2;  // a row's height, in text sizes
+inline constexpr double kBarPadding = 0.5;     // above and below the rows, in text sizes
+inline constexpr int kBarSmallestText = 6;     // pixels
+inline constexpr std::uint32_t kBarColour = 0x181818;
+inline constexpr std::uint32_t kBarTextColour = 0xFFFFFF;
+inline constexpr std::uint32_t kBarEmphasisColour = 0xAA0000;  // the lesson's red
+inline constexpr const char* kBarFontFile = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+
+// The text size of the bar under a picture `picture_width` pixels wide, and the bar's height.
+int bar_text_size(int picture_width);
+int bar_height(int picture_width);
+
+// The picture and the bar under it, the two centred together in the window and kept in shape,
+// the bar as wide as the picture; with `integer`, the picture at the largest whole multiple at
+// which both fit (fitted as without it when not even scale 1 does).
+struct BarPlacement {
+  Placement picture;
+  Placement bar;
+};
+BarPlacement place_picture_and_bar(int window_width, int window_height, ViewOptions options);
+
+// The fonts of the bar by pixel size, opened as they are first needed, and SDL_ttf for as long
+// as they live.
+class BarFonts {
+ public:
+  BarFonts();
+  BarFonts(const BarFonts&) = delete;
+  BarFonts& operator=(const BarFonts&) = delete;
+  ~BarFonts();
+
+  // The font at `size` pixels; nullptr, with `error` set, when it cannot be opened.
+  TTF_Font* at(int size, std::string& error);
+
+ private:
+  struct Closer {
+    void operator()(TTF_Font* font) const;
+  };
+  bool ready_ = false;
+  std::map<int, std::unique_ptr<TTF_Font, Closer>> fonts_;
+};
+
+// The lines drawn into a width x height RGB picture of the bar's colour: each line wrapped at
+// word ends to the width, the rows centred, emphasised pieces in white on the lesson's red. When
+// the rows do not fit at the text size for the width, the size steps down until they do.
+// An empty picture, with `error` set, when the font cannot be used.
+Picture render_bar(const std::vector<std::string>& lines, int width, int height, BarFonts& fonts,
+                   std::string& error);
+
+// The file of the subtitles in `language` ("en"): subtitles/LANG.txt beside the monitor's
+// program. Nothing, with `error` set, for a name that is no language name.
+std::optional<std::filesystem::path> subtitle_file(const std::string& language, std::string& error);
+
+// The subtitles of a language, read and checked; nothing, with `error` naming the file and the
+// fault, when they cannot be.
+std::optional<subtitles::Subtitles> load_subtitles(const std::string& language, std::string& error);
+
+// The bar of one window: on or off, the subtitles it shows, and its picture for the place the
+// display shows now, drawn again only when the place or the size changes.
+class SubtitleBar {
+ public:
+  bool on() const { return on_; }
+  // Turns the bar on in `language`, loading its subtitles and the font the first time; false,
+  // with `error` set and the bar left off, when they cannot be loaded.
+  bool turn_on(const std::string& language, std::string& error);
+  void turn_off() { on_ = false; }
+  // The bar for the display's place, width x height pixels. NOTE: only while on.
+  const Picture& picture(const DisplayMemory& memory, int width, int height);
+  // The place shown by the last picture.
+  subtitles::Place place() const { return place_; }
+
+ private:
+  bool on_ = false;
+  std::string language_;
+  std::optional<subtitles::Subtitles> subtitles_;
+  std::unique_ptr<BarFonts> fonts_;
+  subtitles::Place place_ = subtitles::Place::kNone;
+  Picture picture_;
+  bool drawn_ = false;
+};
+
+}  // namespace ega

@@ -1,0 +1,208 @@
+// The subtitle bar in a real window on a virtual X screen, with the real lesson: at each of the
+// twelve prompts the bar under the picture shows, pixel for pixel, the subtitle of the place
+// the lesson is at, again when the lesson is started a second time; screenshots carry the bar
+// while it is on and not once F7 has turned it off.
+#include <algorithm>
+#include <cstdio>
+#include <set>
+#include <string>
+
+#include "monitor/screenshot.h"
+#include "monitor/subtitle_bar.h"
+#include "subtitles/subtitle_file.h"
+#include "tests/monitor/monitor_fixture.h"
+#include "tests/subtitles/lesson_places.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+constexpr int kWidth = ega::kScreenWidth;  // square pixels at scale 1: the window's width
+
+// The rows [top, top + height) of a picture.
+ega::Picture rows_of(const ega::Picture& picture, int top, int height) {
+  ega::Picture part;
+  part.width = picture.width;
+  part.height = std::clamp(height, 0, std::max(0, picture.height - top));
+  const std::size_t row = static_cast<std::size_t>(picture.width) * 3;
+  const auto from = picture.rgb.begin() + static_cast<long>(row * static_cast<std::size_t>(top));
+  part.rgb.assign(from, from + static_cast<long>(row * static_cast<std::size_t>(part.height)));
+  return part;
+}
+
+// The pixels of a picture that are not the bar's own colour.
+int text_pixels(const ega::Picture& picture) {
+  int count = 0;
+  for (int y = 0; y < picture.height; ++y)
+    for (int x = 0; x < picture.width; ++x) count += picture.at(x, y) != ega::kBarColour;
+  return count;
+}
+
+// The screenshots in a folder: the 4:3 ones, by name.
+std::set<std::filesystem::path> screenshots(const std::filesystem::path& folder) {
+  std::set<std::filesystem::path> found;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    const std::string name = entry.path().filename().string();
+    if (name.starts_with("ega-screenshot-") && !name.ends_with("-640x350.png")) {
+      found.insert(entry.path());
+    }
+  }
+  return found;
+}
+
+class SubtitleWindowTest : public MonitorTest {
+ protected:
+  void SetUp() override {
+    MonitorTest::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
+    REQUIRE_BUILT(built_demo("dissolve"));
+    const std::filesystem::path file = built_tool("subtitles/en.txt");
+    REQUIRE_BUILT(file);
+    std::string error;
+    subtitles_ = subtitles::read_subtitles(read_file(file), error);
+    ASSERT_TRUE(subtitles_.has_value()) << error;
+  }
+
+  // The bar of a place as the window must show it, kWidth pixels wide.
+  ega::Picture expected_bar(subtitles::Place place) {
+    std::string error;
+    ega::Picture bar =
+        ega::render_bar(subtitles_->of(place), kWidth, ega::bar_height(kWidth), fonts_, error);
+    EXPECT_TRUE(error.empty()) << error;
+    return bar;
+  }
+
+  // Starts the lesson, its snapshots (one at each key read) in a folder of the run's own.
+  ChildProcess start_lesson() {
+    shots_ = folder_ / ("shots-" + std::to_string(++runs_));
+    ChildOptions options = child_options();
+    options.folder = EGA_DEMO_DIR;
+    options.environment.push_back("EGA_SNAPSHOTS=" + shots_.string());
+    return ChildProcess::start({built_demo("dissolve").string()}, options);
+  }
+
+  // Waits until the lesson waits at prompt n (from 1), then until the window's bar shows the
+  // subtitle of that prompt's place, and checks that it does.
+  void expect_bar_at_prompt(unsigned long window, int n) {
+    char name[16];
+    std::snprintf(name, sizeof name, "%03d.png", n);
+    ASSERT_TRUE(eventually([&] { return std::filesystem::exists(shots_ / name); }, kStartLimit))
+        << "the lesson did not reach prompt " << n;
+    const subtitles::Place place = kPlaceAtPrompt[static_cast<std::size_t>(n - 1)];
+    const ega::Picture want = expected_bar(place);
+    ASSERT_GT(text_pixels(want), 100) << "the subtitle of prompt " << n << " draws no text";
+    std::optional<ega::Picture> shown;
+    const bool same = eventually(
+        [&] {
+          shown = screen_.capture(window);
+          return shown && rows_of(*shown, ega::kScreenHeight, want.height) == want;
+        },
+        kStartLimit);
+    ASSERT_TRUE(shown.has_value()) << "xwd could not take the window's picture";
+    EXPECT_TRUE(same) << "prompt " << n << ": the bar does not show the subtitle of ["
+                      << subtitles::place_name(place) << "]";
+  }
+
+  // Presses F12 and waits for the new 4:3 screenshot and its raw twin.
+  std::pair<ega::Picture, ega::Picture> take_screenshots(unsigned long window) {
+    const std::set<std::filesystem::path> before = screenshots(folder_);
+    EXPECT_TRUE(screen_.send_keys(window, {"F12"}));
+    std::optional<ega::Picture> corrected;
+    std::optional<ega::Picture> raw;
+    EXPECT_TRUE(eventually(
+        [&] {
+          for (const std::filesystem::path& path : screenshots(folder_)) {
+            if (before.contains(path)) continue;
+            std::string twin = path.string();
+            twin.replace(twin.size() - 4, 4, "-640x350.png");
+            corrected = ega::read_png(path);
+            raw = ega::read_png(twin);
+            return corrected.has_value() && raw.has_value();
+          }
+          return false;
+        },
+        kStartLimit))
+        << "no new pair of screenshots";
+    return {corrected.value_or(ega::Picture{}), raw.value_or(ega::Picture{})};
+  }
+
+  std::optional<subtitles::Subtitles> subtitles_;
+  ega::BarFonts fonts_;
+  std::filesystem::path shots_;
+  int runs_ = 0;
+};
+
+TEST_F(SubtitleWindowTest, ShowsTheSubtitleOfTheLessonsPlaceAtEveryPrompt) {
+  unsigned long window = 0;
+  ChildProcess monitor = start_monitor({"--square", "--integer", "--subtitles", "en"}, window);
+  ASSERT_NE(window, 0u);
+  ChildProcess lesson = start_lesson();
+  for (int n = 1; n <= kLessonPrompts; ++n) {
+    SCOPED_TRACE("first run, prompt " + std::to_string(n));
+    expect_bar_at_prompt(window, n);
+    ASSERT_TRUE(lesson.write_input("\r"));
+  }
+  ASSERT_EQ(lesson.wait(kStartLimit), 0);
+
+  // The lesson once more, stopped on its second prompt.
+  ChildProcess again = start_lesson();
+  for (int n = 1; n <= 2; ++n) {
+    SCOPED_TRACE("second run, prompt " + std::to_string(n));
+    expect_bar_at_prompt(window, n);
+    if (n == 1) {
+      ASSERT_TRUE(again.write_input("\r"));
+    }
+  }
+  EXPECT_TRUE(monitor.running());
+}
+
+TEST_F(SubtitleWindowTest, ScreenshotsCarryTheBarOnlyWhileItIsOn) {
+  unsigned long window = 0;
+  ChildProcess monitor = start_monitor({"--square", "--integer", "--subtitles", "en"}, window);
+  ASSERT_NE(window, 0u);
+  ChildProcess lesson = start_lesson();
+  expect_bar_at_prompt(window, 1);  // the title screen
+  const std::optional<ega::Picture> display = snapshot();
+  ASSERT_TRUE(display.has_value());
+  const ega::Picture bar = expected_bar(subtitles::Place::kTitle);
+
+  const auto [corrected, raw] = take_screenshots(window);
+  EXPECT_TRUE(raw == ega::with_bar(*display, bar)) << raw.width << " x " << raw.height;
+  EXPECT_TRUE(corrected == ega::with_bar(ega::aspect_corrected(*display), bar))
+      << corrected.width << " x " << corrected.height;
+
+  // F7: the bar goes, and the screenshots have none.
+  ASSERT_TRUE(screen_.send_keys(window, {"F7"}));
+  EXPECT_TRUE(eventually(
+      [&] {
+        const std::optional<ega::Picture> shown = screen_.capture(window);
+        return shown && rows_of(*shown, ega::kScreenHeight, bar.height) != bar;
+      },
+      kStartLimit))
+      << "the bar stayed after F7";
+  const auto [plain_corrected, plain_raw] = take_screenshots(window);
+  EXPECT_TRUE(plain_raw == *display);
+  EXPECT_TRUE(plain_corrected == ega::aspect_corrected(*display));
+  // F7 again: back, as it was.
+  ASSERT_TRUE(screen_.send_keys(window, {"F7"}));
+  expect_bar_at_prompt(window, 1);
+  EXPECT_TRUE(monitor.running());
+}
+
+TEST_F(SubtitleWindowTest, RefusesALanguageItHasNoSubtitlesFor) {
+  struct Case {
+    const char* language;
+    const char* message;
+  };
+  for (const Case& row : {Case{"xx", "ega monitor: no subtitles in 'xx': "},
+                          Case{"../en", "ega monitor: '../en' is no language name (such as en)"}}) {
+    std::string output;
+    ChildOptions options = child_options();
+    options.output = ChildOutput::kTogether;
+    EXPECT_EQ(run_command({built_tool("ega-monitor").string(), "--subtitles", row.language},
+                          options, kStartLimit, &output),
+              1);
+    EXPECT_TRUE(output.starts_with(row.message)) << output;
+  }
+}
+
+}  // namespace
