@@ -9,6 +9,7 @@
 
 #include "monitor/screenshot.h"
 #include "monitor/subtitle_bar.h"
+#include "platform/posix/png.h"
 #include "subtitles/subtitle_file.h"
 #include "tests/monitor/monitor_fixture.h"
 #include "tests/subtitles/lesson_places.h"

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "platform/display.h"
+#include "platform/posix/display_file.h"
 #include "subtitles/places.h"
 #include "tests/subtitles/lesson_places.h"
 #include "tests/support/child_process.h"
