@@ -3,12 +3,14 @@
 // the lesson is at, again when the lesson is started a second time; screenshots carry the bar
 // while it is on and not once F7 has turned it off.
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <set>
 #include <string>
 
 #include "monitor/screenshot.h"
 #include "monitor/subtitle_bar.h"
+#include "platform/posix/display_file.h"
 #include "platform/posix/png.h"
 #include "subtitles/subtitle_file.h"
 #include "tests/monitor/monitor_fixture.h"
@@ -187,6 +189,68 @@ TEST_F(SubtitleWindowTest, ScreenshotsCarryTheBarOnlyWhileItIsOn) {
   ASSERT_TRUE(screen_.send_keys(window, {"F7"}));
   expect_bar_at_prompt(window, 1);
   EXPECT_TRUE(monitor.running());
+}
+
+TEST_F(SubtitleWindowTest, TheLauncherOpensItsWindowWithTheBar) {
+  REQUIRE_BUILT(built_demo("series"));
+  REQUIRE_BUILT(built_demo("menu"));
+  ChildOptions options = child_options();
+  options.folder = EGA_DEMO_DIR;
+  options.output = ChildOutput::kTogether;
+  ChildProcess series =
+      ChildProcess::start({built_demo("series").string(), "--subtitles", "en"}, options);
+  std::int32_t pid = 0;
+  ASSERT_TRUE(eventually(
+      [&] {
+        const ega::Display display = open_display();
+        pid = ega::monitor_attached(display.header())
+                  ? std::atomic_ref<std::int32_t>(display.header().monitor_pid).load()
+                  : 0;
+        // Keys go to the window once the menu has been painted and has ended.
+        return pid != 0 && display.header().mode == ega::kModeGraphics &&
+               std::atomic_ref<std::int32_t>(display.header().program_pid).load() == 0;
+      },
+      kStartLimit))
+      << series.output();
+  const unsigned long window = window_of_monitor(pid);
+  ASSERT_NE(window, 0u);
+  // The 4:3 picture at scale 1 with the bar under it.
+  const int height = ega::kAspectHeight + ega::bar_height(ega::kAspectWidth);
+  std::optional<ega::Picture> shown;
+  EXPECT_TRUE(eventually(
+      [&] {
+        shown = screen_.capture(window);
+        return shown && shown->width == ega::kAspectWidth && shown->height == height;
+      },
+      kStartLimit))
+      << (shown ? std::to_string(shown->width) + " x " + std::to_string(shown->height) : "none");
+  ASSERT_TRUE(screen_.send_keys(window, {"4"}));
+  EXPECT_EQ(series.wait(kSeriesLimit), 0) << series.output();
+}
+
+// The launcher refuses subtitles it cannot show before it shows anything.
+TEST(SeriesSubtitles, RefusesWhatItCannotShow) {
+  REQUIRE_BUILT(built_demo("series"));
+  struct Case {
+    std::vector<std::string> options;
+    const char* message;
+  };
+  const Case cases[] = {
+      {{"--subtitles"}, "series: --subtitles needs a language, such as en\n"},
+      {{"--subtitles", "xx"},
+       "series: no subtitles in 'xx' (subtitles/xx.txt is not beside ega)\n"},
+      {{"--subtitles", "../en"},
+       "series: no subtitles in '../en' (subtitles/../en.txt is not beside ega)\n"},
+      {{"--headless", "--subtitles", "en"},
+       "series: --subtitles shows them in the window; --headless has none\n"},
+  };
+  for (const Case& row : cases) {
+    std::vector<std::string> command = {built_demo("series").string()};
+    command.insert(command.end(), row.options.begin(), row.options.end());
+    std::string output;
+    EXPECT_EQ(run_command(command, {.output = ChildOutput::kTogether}, kStartLimit, &output), 2);
+    EXPECT_EQ(output, row.message);
+  }
 }
 
 TEST_F(SubtitleWindowTest, RefusesALanguageItHasNoSubtitlesFor) {
