@@ -87,14 +87,24 @@ class InFolder {
   std::filesystem::path saved_;
 };
 
-// Runs one disabled test of this executable in a child process with EGA_MEMORY set to `bytes`;
-// true when it passed.
-inline bool passes_with_memory(const std::string& test, std::size_t bytes) {
+// Runs one disabled test of this executable in a child process with EGA_MEMORY set to `bytes`:
+// a success only when the child ran that test, and only it, and the test passed. GoogleTest
+// exits with 0 when its filter matches nothing, so the exit code alone would prove nothing.
+inline testing::AssertionResult passes_with_memory(const std::string& test, std::size_t bytes) {
   const ChildResult result =
       run_to_end({std::filesystem::read_symlink("/proc/self/exe").string(),
                   "--gtest_also_run_disabled_tests", "--gtest_filter=" + test},
                  {.environment = {"EGA_MEMORY=" + std::to_string(bytes)},
                   .input = ChildInput::kNull,
                   .output = ChildOutput::kTogether});
-  return result.exit_code == 0;
+  const bool ran = result.out.find("[ RUN      ] " + test + "\n") != std::string::npos;
+  const bool passed = result.out.find("[       OK ] " + test + " (") != std::string::npos;
+  const bool alone = result.out.find("[  PASSED  ] 1 test.\n") != std::string::npos;
+  if (result.exit_code == 0 && ran && passed && alone) return testing::AssertionSuccess();
+  return testing::AssertionFailure() << "the child running " << test << " exited with "
+                                     << result.exit_code << (ran ? "" : ", never ran it")
+                                     << (passed ? "" : ", did not pass it")
+                                     << (alone ? "" : ", did not pass exactly one test")
+                                     << "; it wrote:\n"
+                                     << result.out;
 }
