@@ -6,14 +6,17 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <set>
 
 #include "platform/console.h"
 #include "platform/driver_file.h"
 #include "platform/graph.h"
+#include "platform/machine.h"
 #include "tests/support/temp_dir.h"
 
 extern "C" std::FILE* __real_fdopen(int fd, const char* mode);
@@ -92,5 +95,51 @@ void close_files_left_open() {
   while (!open_streams.empty()) __wrap_fclose(*open_streams.begin());
   for (int fd : open_descriptors()) {
     if (!descriptors_at_start.contains(fd)) close(fd);
+  }
+}
+
+ega::DisplayHeader display_header_copy() {
+  return ega::program_display().header();
+}
+
+void fuzz_require(bool holds, const std::string& what) {
+  if (holds) return;
+  std::fprintf(stderr, "broken: %s\n", what.c_str());
+  std::abort();
+}
+
+void check_header_intact(const ega::DisplayHeader& before, DrawingMayChange may_change) {
+  const ega::DisplayHeader& now = ega::program_display().header();
+  fuzz_require(now.active_page < ega::kPageCount && now.visible_page < ega::kPageCount,
+               "the pages are " + std::to_string(now.active_page) + " (active) and " +
+                   std::to_string(now.visible_page) + " (visible)");
+  fuzz_require(now.palette[0] < ega::kColourCount,
+               "colour 0 shows as " + std::to_string(now.palette[0]));
+  // The header as it should be: the allowed differences taken back, then every byte compared.
+  ega::DisplayHeader expected = now;
+  expected.change_counter = before.change_counter;
+  if (may_change == DrawingMayChange::kPagesAndBackground) {
+    expected.active_page = before.active_page;
+    expected.visible_page = before.visible_page;
+    expected.palette[0] = before.palette[0];
+  }
+  const auto* a = reinterpret_cast<const std::uint8_t*>(&expected);
+  const auto* b = reinterpret_cast<const std::uint8_t*>(&before);
+  for (std::size_t i = 0; i < sizeof(ega::DisplayHeader); ++i) {
+    if (a[i] == b[i]) continue;
+    fuzz_require(false, "header byte " + std::to_string(i) + " went from " + std::to_string(b[i]) +
+                            " to " + std::to_string(a[i]));
+  }
+}
+
+void check_pixels_are_colours() {
+  for (int page = 0; page < ega::kPageCount; ++page) {
+    const std::uint8_t* pixels = ega::program_display().page(page);
+    for (std::size_t i = 0; i < ega::kPageBytes; ++i) {
+      if (pixels[i] < ega::kColourCount) continue;
+      fuzz_require(false, "pixel " + std::to_string(i % ega::kScreenWidth) + "," +
+                              std::to_string(i / ega::kScreenWidth) + " of page " +
+                              std::to_string(page) + " holds " + std::to_string(pixels[i]));
+    }
   }
 }

@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/display.h"
+
 // Once per process: makes a private folder and works in it (for the targets that need no
 // platform).
 void make_fuzz_folder();
@@ -30,3 +32,22 @@ inline void put_file(const char* name, const std::uint8_t* data, std::size_t siz
 // Closes every file the platform opened since start_fuzz_platform and did not close: what a
 // loader ended by ProgramEnded leaves behind.
 void close_files_left_open();
+
+// The header of this process's display as it is now, to compare with after an input.
+ega::DisplayHeader display_header_copy();
+
+// What drawing may change in the header: the pages (SetActivePage, SetVisualPage) and the colour
+// that colour 0 shows as (SetBkColor); DrawingMayChange::kNothing for a writer that only paints.
+enum class DrawingMayChange { kNothing, kPagesAndBackground };
+
+// Aborts, saying what differs, unless the header still holds its identity (magic, version, size,
+// the attached program and monitor) and every setting but those that `may_change` names, and
+// those hold a valid value: pages 0 or 1, the background colour 0 to 15. The change counter,
+// which every drawing operation advances, is not compared.
+void check_header_intact(const ega::DisplayHeader& before, DrawingMayChange may_change);
+
+// Aborts, saying where, unless every pixel of both pages is a colour number 0 to 15.
+void check_pixels_are_colours();
+
+// Aborts with `what` on standard error unless `holds`.
+void fuzz_require(bool holds, const std::string& what);

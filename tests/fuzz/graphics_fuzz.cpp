@@ -1,13 +1,16 @@
 // Fuzz target: random sequences of graphics calls with arbitrary 16-bit arguments: viewports,
 // colours, styles, pixels, lines, rectangles, bars, polygons, flood fills, arcs, images
 // captured and put back at the edges, pages and text in both fonts. Drawing clips; nothing
-// may fail, and every call stays inside the display's pages.
+// may fail, and every call stays inside the display's pages. The pages share one mapping with
+// the display's header, so a stray write is no fault for the sanitizer: after every input the
+// header is compared with its state before, and every pixel must still be a colour 0 to 15.
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "platform/display.h"
 #include "platform/graph.h"
 #include "tests/fuzz/fuzz_support.h"
 #include "tests/support/temp_dir.h"
@@ -16,11 +19,18 @@ namespace {
 
 constexpr int kMaxCalls = 64;
 constexpr int kMaxPolygonPoints = 32;
+constexpr int kNearScreen = 40;  // pixels beyond the screen's sides
 
+// A coordinate: mostly near the screen, where drawing reaches the pages, sometimes anything.
 std::int16_t coordinate(FuzzedDataProvider& p) {
+  if (p.ConsumeIntegralInRange(0, 3) != 0) {
+    return p.ConsumeIntegralInRange<std::int16_t>(-kNearScreen, ega::kScreenWidth + kNearScreen);
+  }
   return p.ConsumeIntegral<std::int16_t>();
 }
+// A colour, style or size: mostly small, sometimes anything.
 std::uint16_t value(FuzzedDataProvider& p) {
+  if (p.ConsumeIntegralInRange(0, 3) != 0) return p.ConsumeIntegralInRange<std::uint16_t>(0, 40);
   return p.ConsumeIntegral<std::uint16_t>();
 }
 
@@ -160,6 +170,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   FuzzedDataProvider provider(data, size);
   SetGraphMode(1);
   image.clear();
+  const ega::DisplayHeader before = display_header_copy();
   for (int call = 0; call < kMaxCalls && provider.remaining_bytes() > 0; ++call) one_call(provider);
+  check_header_intact(before, DrawingMayChange::kPagesAndBackground);
+  check_pixels_are_colours();
   return 0;
 }

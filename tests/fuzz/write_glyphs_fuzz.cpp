@@ -1,18 +1,53 @@
 // Fuzz target: dissolve's write_glyphs on arbitrary bytes (codes not in the table, lone lead
 // bytes, one-byte characters) at arbitrary places, scales and colours. Drawing clips; nothing
-// may fail.
+// may fail. What the writer may never do is checked after every input: paint a pixel outside the
+// cells of its text, paint one in a colour other than its two, touch the page that is not
+// active or the display's header, or leave the drawing colour changed.
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <cstdint>
+#include <cstring>
 #include <string>
+#include <vector>
 
 #include "dissolve/write_glyphs.h"
+#include "platform/display.h"
+#include "platform/graph.h"
+#include "platform/machine.h"
 #include "tests/fuzz/fuzz_support.h"
+
+namespace {
 
 // Scales up to what more than fills the screen (a glyph at 16 is 256 pixels wide); a larger one
 // only takes longer to clip, pixel by pixel.
 constexpr std::int16_t kLeastScale = -2;
 constexpr std::int16_t kGreatestScale = 16;
+constexpr int kCoordinates = 1 << 16;  // positions wrap to 16 bits
+
+// True when screen position `at` lies in [start, start + width) on the wrapping 16-bit line.
+bool within(int at, int start, int width) {
+  return ((at - start) % kCoordinates + kCoordinates) % kCoordinates < width;
+}
+
+// Which screen columns and rows the cells of a text of `characters` characters at unscaled
+// (x, y) cover: character j covers unscaled columns x + 15j to x + 15j + 15 and rows y + 1 to
+// y + 16.
+void cells(int x, int y, int characters, int xscale, int yscale, std::vector<bool>& columns,
+           std::vector<bool>& rows) {
+  columns.assign(ega::kScreenWidth, false);
+  rows.assign(ega::kScreenHeight, false);
+  if (xscale <= 0 || yscale <= 0) return;  // no block has a pixel
+  for (int j = 0; j < characters; ++j) {
+    for (int sx = 0; sx < ega::kScreenWidth; ++sx) {
+      if (within(sx, xscale * (x + kGlyphStep * j), kGlyphSize * xscale)) columns[sx] = true;
+    }
+  }
+  if (characters == 0) return;
+  for (int sy = 0; sy < ega::kScreenHeight; ++sy)
+    rows[sy] = within(sy, yscale * (y + 1), kGlyphSize * yscale);
+}
+
+}  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   start_fuzz_platform(true);
@@ -27,7 +62,45 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const auto yscale = provider.ConsumeIntegralInRange<std::int16_t>(kLeastScale, kGreatestScale);
   const auto background = provider.ConsumeIntegral<std::uint16_t>();
   const auto foreground = provider.ConsumeIntegral<std::uint16_t>();
-  const std::string text = provider.ConsumeRemainingBytesAsString();
-  write_glyphs(x, y, ShortText(text), xscale, yscale, background, foreground);
+  const auto page = provider.ConsumeIntegralInRange<std::uint16_t>(0, 1);
+  const auto ground = provider.ConsumeIntegralInRange<std::uint8_t>(0, 15);
+  const auto drawing_colour = provider.ConsumeIntegralInRange<std::uint16_t>(0, 15);
+  const ShortText text(provider.ConsumeRemainingBytesAsString());
+
+  // Both pages filled with a colour of their own, so that every pixel painted can be seen.
+  SetActivePage(page);
+  SetColor(drawing_colour);
+  ega::Display& display = ega::program_display();
+  std::memset(display.page(page), ground, ega::kPageBytes);
+  std::memset(display.page(1 - page), (ground + 1) % ega::kColourCount, ega::kPageBytes);
+  const ega::DisplayHeader before = display_header_copy();
+
+  write_glyphs(x, y, text, xscale, yscale, background, foreground);
+
+  check_header_intact(before, DrawingMayChange::kNothing);
+  check_pixels_are_colours();
+  std::vector<bool> columns;
+  std::vector<bool> rows;
+  cells(x, y, text.length / 2, xscale, yscale, columns, rows);
+  const std::uint8_t* active = display.page(page);
+  const std::uint8_t* other = display.page(1 - page);
+  for (int sy = 0; sy < ega::kScreenHeight; ++sy) {
+    for (int sx = 0; sx < ega::kScreenWidth; ++sx) {
+      const std::size_t at = static_cast<std::size_t>(sy) * ega::kScreenWidth + sx;
+      if (other[at] != (ground + 1) % ega::kColourCount)
+        fuzz_require(false, "the page not active was painted");
+      const std::uint8_t now = active[at];
+      if (now == ground) continue;
+      fuzz_require(columns[sx] && rows[sy], "pixel " + std::to_string(sx) + "," +
+                                                std::to_string(sy) + " outside the text's cells");
+      fuzz_require(
+          now == (background % ega::kColourCount) || now == (foreground % ega::kColourCount),
+          "pixel " + std::to_string(sx) + "," + std::to_string(sy) + " in colour " +
+              std::to_string(now));
+    }
+  }
+  // The drawing colour is still the caller's: a dot drawn by Line takes it.
+  Line(0, 0, 0, 0);
+  fuzz_require(GetPixel(0, 0) == drawing_colour, "the drawing colour changed");
   return 0;
 }

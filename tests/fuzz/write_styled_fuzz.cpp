@@ -1,20 +1,31 @@
 // Fuzz target: menu's write_styled on arbitrary texts (style groups, lone lead bytes, texts
 // that end inside a group) at arbitrary places, scales and colours, with the stroked font of
-// the seed corpus as "TRIP.CHR" in the working folder. Drawing clips; nothing may fail.
+// the seed corpus as "TRIP.CHR" in the working folder. Drawing clips; nothing may fail. What the
+// writer may never do is checked after every input: paint a pixel in a colour other than the
+// glyphs' colour and the drawing colour of the one-byte characters (glyphs are transparent, so
+// nothing else is ever painted), touch the page that is not active or the display's header, or
+// change the drawing colour.
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <cstdint>
+#include <cstring>
 #include <string>
 
 #include "menu/write_styled.h"
+#include "platform/display.h"
 #include "platform/graph.h"
+#include "platform/machine.h"
 #include "tests/fuzz/fuzz_support.h"
 #include "tests/support/temp_dir.h"
+
+namespace {
 
 // Scales up to what more than fills the screen (a glyph at 16 is 256 pixels wide); a larger one
 // only takes longer to clip, pixel by pixel.
 constexpr std::int16_t kLeastScale = -2;
 constexpr std::int16_t kGreatestScale = 16;
+
+}  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   start_fuzz_platform(true);
@@ -29,7 +40,37 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const auto xscale = provider.ConsumeIntegralInRange<std::int16_t>(kLeastScale, kGreatestScale);
   const auto yscale = provider.ConsumeIntegralInRange<std::int16_t>(kLeastScale, kGreatestScale);
   const auto colour = provider.ConsumeIntegral<std::uint16_t>();
+  const auto page = provider.ConsumeIntegralInRange<std::uint16_t>(0, 1);
+  const auto ground = provider.ConsumeIntegralInRange<std::uint8_t>(0, 15);
+  const auto drawing_colour = provider.ConsumeIntegralInRange<std::uint16_t>(0, 15);
   const std::string text = provider.ConsumeRemainingBytesAsString();
+
+  // Both pages filled with a colour of their own, so that every pixel painted can be seen.
+  SetActivePage(page);
+  SetColor(drawing_colour);
+  SetWriteMode(kCopyMode);
+  ega::Display& display = ega::program_display();
+  std::memset(display.page(page), ground, ega::kPageBytes);
+  std::memset(display.page(1 - page), (ground + 1) % ega::kColourCount, ega::kPageBytes);
+  const ega::DisplayHeader before = display_header_copy();
+
   write_styled(x, y, ShortText(text), xscale, yscale, colour);
+
+  check_header_intact(before, DrawingMayChange::kNothing);
+  check_pixels_are_colours();
+  const std::uint8_t* active = display.page(page);
+  const std::uint8_t* other = display.page(1 - page);
+  for (std::size_t at = 0; at < ega::kPageBytes; ++at) {
+    if (other[at] != (ground + 1) % ega::kColourCount)
+      fuzz_require(false, "the page not active was painted");
+    const std::uint8_t now = active[at];
+    if (now == ground || now == drawing_colour || now == (colour % ega::kColourCount)) continue;
+    fuzz_require(false, "pixel " + std::to_string(at % ega::kScreenWidth) + "," +
+                            std::to_string(at / ega::kScreenWidth) + " in colour " +
+                            std::to_string(now));
+  }
+  // The drawing colour is still the caller's: a dot drawn by Line takes it.
+  Line(0, 0, 0, 0);
+  fuzz_require(GetPixel(0, 0) == drawing_colour, "the drawing colour changed");
   return 0;
 }

@@ -101,10 +101,9 @@ inline testing::AssertionResult passes_with_memory(const std::string& test, std:
   const bool passed = result.out.find("[       OK ] " + test + " (") != std::string::npos;
   const bool alone = result.out.find("[  PASSED  ] 1 test.\n") != std::string::npos;
   if (result.exit_code == 0 && ran && passed && alone) return testing::AssertionSuccess();
-  return testing::AssertionFailure() << "the child running " << test << " exited with "
-                                     << result.exit_code << (ran ? "" : ", never ran it")
-                                     << (passed ? "" : ", did not pass it")
-                                     << (alone ? "" : ", did not pass exactly one test")
-                                     << "; it wrote:\n"
-                                     << result.out;
+  return testing::AssertionFailure()
+         << "the child running " << test << " exited with " << result.exit_code
+         << (ran ? "" : ", never ran it") << (passed ? "" : ", did not pass it")
+         << (alone ? "" : ", did not pass exactly one test") << "; it wrote:\n"
+         << result.out;
 }
