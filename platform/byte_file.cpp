@@ -14,8 +14,6 @@
 namespace ega {
 namespace {
 
-constexpr int kErrorFileNotOpen = 103;
-
 // The byte at the file's position, which then moves on; `failure` set instead.
 std::uint8_t next_byte(ByteFile& file, int& failure) {
   if (file.fd < 0) {

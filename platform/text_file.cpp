@@ -25,7 +25,6 @@
 namespace ega {
 namespace {
 
-constexpr int kErrorFileNotOpen = 103;
 constexpr int kBlank = 32;  // bytes up to this one separate integers
 constexpr std::uint64_t kMaxDecimalMagnitude = 2147483648u;  // of a negative number
 constexpr std::uint64_t kMaxHexValue = 0xFFFFFFFFu;

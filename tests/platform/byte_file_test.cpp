@@ -56,6 +56,29 @@ TEST_F(ByteFileTest, ReadingPastTheEndIsError100) {
       testing::ExitedWithCode(kErrorDiskRead), "");
 }
 
+TEST_F(ByteFileTest, ReadingOrTestingAClosedFileIsError103) {
+  const std::string path = file_with("ab");
+  const struct {
+    const char* name;
+    void (*use)(ByteFile&);
+  } uses[] = {
+      {"read_byte", [](ByteFile& file) { read_byte(file); }},
+      {"at_end", [](ByteFile& file) { at_end(file); }},
+  };
+  for (const auto& use : uses) {
+    EXPECT_EXIT(
+        {
+          dup2(STDERR_FILENO, STDOUT_FILENO);  // the report goes to standard output
+          ByteFile file = open_bytes(path.c_str());
+          close_bytes(file);
+          use.use(file);
+        },
+        testing::ExitedWithCode(kErrorFileNotOpen),
+        "^Runtime error 103 at [0-9A-F]{4}:[0-9A-F]{4}\\.")
+        << use.name;
+  }
+}
+
 TEST_F(ByteFileTest, BytesAddedWhileReadingAreNotPartOfTheFile) {
   const std::string path = file_with("ab");
   ByteFile file = open_bytes(path.c_str());

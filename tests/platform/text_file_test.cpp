@@ -3,6 +3,7 @@
 // program), and the errors of opening.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdint>
 #include <filesystem>
@@ -164,6 +165,23 @@ TEST_F(TextFileTest, ReadsAFileOfLinesToItsEnd) {
   close_text(file);
 }
 
+TEST_F(TextFileTest, EveryReadOfAClosedFileIsError103) {
+  const std::string path = file_with("1 2\r\n");
+  for (const Read read :
+       {Read::kEndOfFile, Read::kEndOfLine, Read::kInteger, Read::kCharacter, Read::kSkipLine}) {
+    EXPECT_EXIT(
+        {
+          dup2(STDERR_FILENO, STDOUT_FILENO);  // the report goes to standard output
+          TextFile file = open_text(path.c_str());
+          close_text(file);
+          perform(file, read);
+        },
+        testing::ExitedWithCode(kErrorFileNotOpen),
+        "^Runtime error 103 at [0-9A-F]{4}:[0-9A-F]{4}\\.")
+        << static_cast<int>(read);
+  }
+}
+
 struct OpenCase {
   const char* name;
   const char* path;  // inside the test's folder, which holds "file.txt" and "folder/"
@@ -183,11 +201,12 @@ TEST_P(TextOpenErrors, EndTheProgramWithTheirNumber) {
   EXPECT_EXIT(open_text(path.c_str()), testing::ExitedWithCode(GetParam().error), "");
 }
 
-INSTANTIATE_TEST_SUITE_P(Reader, TextOpenErrors,
-                         testing::Values(OpenCase{"Missing", "missing.txt", kErrorFileNotFound},
-                                         OpenCase{"MissingFolder", "none/file.txt", 3},
-                                         OpenCase{"PathThroughAFile", "file.txt/x", 3},
-                                         OpenCase{"Folder", "folder", kErrorAccessDenied}),
-                         [](const auto& test) { return std::string(test.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Reader, TextOpenErrors,
+    testing::Values(OpenCase{"Missing", "missing.txt", kErrorFileNotFound},
+                    OpenCase{"MissingFolder", "none/file.txt", kErrorPathNotFound},
+                    OpenCase{"PathThroughAFile", "file.txt/x", kErrorPathNotFound},
+                    OpenCase{"Folder", "folder", kErrorAccessDenied}),
+    [](const auto& test) { return std::string(test.param.name); });
 
 }  // namespace
