@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/console.h"
 #include "platform/posix/display_file.h"
 #include "platform/posix/png.h"
 #include "tests/dissolve/demonstration_data.h"
@@ -220,12 +221,14 @@ TEST_P(DataFailure, EndsWithTheRuntimeErrorReport) {
 
 INSTANTIATE_TEST_SUITE_P(
     Files, DataFailure,
-    testing::Values(
-        FailureCase{"MissingSpriteFile", "shapes.out", "", "", "", 2},
-        FailureCase{"MissingSceneFile", "shapes.tex", "", "", "", 2},
-        FailureCase{"SpriteRecordOneByteShort", "", "malformed/short-record.out", "", "", 100},
-        FailureCase{"CommaJoinedToANumber", "", "", "malformed/comma-after-number.tex", "", 106},
-        FailureCase{"NoMemoryForASprite", "", "sprite-24x24.out", "", "EGA_MEMORY=256", 203}),
+    testing::Values(FailureCase{"MissingSpriteFile", "shapes.out", "", "", "", kErrorFileNotFound},
+                    FailureCase{"MissingSceneFile", "shapes.tex", "", "", "", kErrorFileNotFound},
+                    FailureCase{"SpriteRecordOneByteShort", "", "malformed/short-record.out", "",
+                                "", kErrorDiskRead},
+                    FailureCase{"CommaJoinedToANumber", "", "", "malformed/comma-after-number.tex",
+                                "", kErrorInvalidNumber},
+                    FailureCase{"NoMemoryForASprite", "", "sprite-24x24.out", "", "EGA_MEMORY=256",
+                                kErrorHeapOverflow}),
     [](const testing::TestParamInfo<FailureCase>& param_info) { return param_info.param.name; });
 
 }  // namespace

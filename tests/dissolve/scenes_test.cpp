@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/console.h"
 #include "tests/dissolve/dissolve_test_support.h"
 
 namespace {
@@ -128,9 +129,9 @@ TEST(ResetScenes, EmptiesEveryEntryAndTheCount) {
 TEST(LoadScenesFailure, MissingFileIsError2AndNumberJoinedToACommaIsError106) {
   WorkingFolder folder;
   reset_scenes();
-  EXPECT_EXIT(load_scenes(), testing::ExitedWithCode(2), "");
+  EXPECT_EXIT(load_scenes(), testing::ExitedWithCode(kErrorFileNotFound), "");
   write_file("shapes.tex", "10 20 3 \r\n30,40 5 \r\n");
-  EXPECT_EXIT(load_scenes(), testing::ExitedWithCode(106), "");
+  EXPECT_EXIT(load_scenes(), testing::ExitedWithCode(kErrorInvalidNumber), "");
 }
 
 }  // namespace

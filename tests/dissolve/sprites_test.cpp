@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <vector>
 
+#include "platform/console.h"
 #include "tests/dissolve/dissolve_test_support.h"
 
 namespace {
@@ -145,11 +146,11 @@ TEST(SpriteFile, ReadOnlyFileLoads) {
 TEST(SpriteFile, MissingFileIsError2AndRecordOneByteShortIsError100) {
   start_graphics();
   WorkingFolder folder;
-  EXPECT_EXIT(load_sprites(), testing::ExitedWithCode(2), "");
+  EXPECT_EXIT(load_sprites(), testing::ExitedWithCode(kErrorFileNotFound), "");
   std::filesystem::copy_file(
       std::filesystem::path(EGA_FIXTURES) / "dissolve" / "malformed" / "short-record.out",
       "shapes.out");
-  EXPECT_EXIT(load_sprites(), testing::ExitedWithCode(100), "");
+  EXPECT_EXIT(load_sprites(), testing::ExitedWithCode(kErrorDiskRead), "");
 }
 
 }  // namespace

@@ -89,7 +89,8 @@ TEST(RuntimeErrorReport, GivesTheNumberInThreeDigitsAndAPlaceThatNamesTheCall) {
 }
 
 TEST(RuntimeErrorReport, EndsWithTheErrorNumberAsExitCode) {
-  EXPECT_EXIT(runtime_error(kErrorInvalidNumber, nullptr), testing::ExitedWithCode(106), "");
+  EXPECT_EXIT(runtime_error(kErrorInvalidNumber, nullptr),
+              testing::ExitedWithCode(kErrorInvalidNumber), "");
 }
 
 struct StartCase {
