@@ -28,6 +28,7 @@
 namespace ega {
 namespace {
 
+constexpr int kErrorPathNotFound = 3;
 constexpr double kMaxSpeed = 1000.0;
 // More Ctrl-Break presses than this between two key reads count as this many: a corrupt or
 // wrapped break_count must not turn into billions of keys.

@@ -54,12 +54,22 @@ void on_fatal_signal(int number) {
 }
 
 // Ctrl-Z: the shell gets its terminal back while the program is stopped, raw mode again after.
+// The signal is blocked while its handler runs, so it is unblocked for the stop to happen here;
+// raised blocked, it would come back as soon as the handler returned, again and again.
 void on_stop(int number) {
   const bool was_raw = terminal_raw;
   restore_terminal();
-  signal(number, SIG_DFL);
-  raise(number);
-  signal(number, on_stop);
+  struct sigaction stop {};
+  stop.sa_handler = SIG_DFL;
+  struct sigaction handler {};
+  sigaction(number, &stop, &handler);
+  sigset_t just_this;
+  sigemptyset(&just_this);
+  sigaddset(&just_this, number);
+  sigprocmask(SIG_UNBLOCK, &just_this, nullptr);
+  raise(number);  // stopped here until SIGCONT
+  sigprocmask(SIG_BLOCK, &just_this, nullptr);
+  sigaction(number, &handler, nullptr);
   if (was_raw) enter_raw_mode();
 }
 

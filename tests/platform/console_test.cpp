@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -225,6 +226,13 @@ struct WayOut {
   int ending_signal;
 };
 
+// True while process `pid` is stopped (by SIGTSTP, say).
+bool stopped(pid_t pid) {
+  const std::string stat = read_file("/proc/" + std::to_string(pid) + "/stat");
+  const std::size_t name_end = stat.rfind(')');
+  return name_end != std::string::npos && stat.compare(name_end + 1, 3, " T ") == 0;
+}
+
 void PrintTo(const WayOut& c, std::ostream* out) {
   *out << c.name;
 }
@@ -239,6 +247,16 @@ TEST_P(TerminalWayOut, GivesTheTerminalItsSettingsBack) {
   ASSERT_TRUE(child.wait_for_errors("reading"));
   if (GetParam().signal == 0) {
     child.write_input("a");
+  } else if (GetParam().signal == SIGTSTP) {
+    // Ctrl-Z: while the program is stopped the terminal is the shell's again; when it goes on,
+    // raw mode is back and the key read with it.
+    kill(child.pid(), SIGTSTP);
+    ASSERT_TRUE(eventually([&] { return stopped(child.pid()); }, std::chrono::seconds(30)));
+    EXPECT_EQ(child.terminal().c_lflag, before.c_lflag);
+    kill(child.pid(), SIGCONT);
+    ASSERT_TRUE(eventually([&] { return (child.terminal().c_lflag & ECHO) == 0; },
+                           std::chrono::seconds(30)));
+    child.write_input("a");
   } else {
     kill(child.pid(), GetParam().signal);
   }
@@ -250,6 +268,7 @@ TEST_P(TerminalWayOut, GivesTheTerminalItsSettingsBack) {
 
 INSTANTIATE_TEST_SUITE_P(Console, TerminalWayOut,
                          testing::Values(WayOut{"NormalEnd", 0, 0, 0},
+                                         WayOut{"StoppedAndContinued", SIGTSTP, 0, 0},
                                          WayOut{"Break", SIGINT, kExitBreak, 0},
                                          WayOut{"Terminated", SIGTERM, -1, SIGTERM},
                                          WayOut{"HungUp", SIGHUP, -1, SIGHUP}),
