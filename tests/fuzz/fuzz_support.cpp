@@ -16,7 +16,7 @@
 #include "platform/console.h"
 #include "platform/driver_file.h"
 #include "platform/graph.h"
-#include "platform/machine.h"
+#include "platform/program_display.h"
 #include "tests/support/temp_dir.h"
 
 extern "C" std::FILE* __real_fdopen(int fd, const char* mode);

@@ -13,7 +13,7 @@
 #include "dissolve/write_glyphs.h"
 #include "platform/display.h"
 #include "platform/graph.h"
-#include "platform/machine.h"
+#include "platform/program_display.h"
 #include "tests/fuzz/fuzz_support.h"
 
 namespace {
@@ -70,7 +70,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // Both pages filled with a colour of their own, so that every pixel painted can be seen.
   SetActivePage(page);
   SetColor(drawing_colour);
-  ega::Display& display = ega::program_display();
+  const ega::DisplayRef display = ega::program_display();
   std::memset(display.page(page), ground, ega::kPageBytes);
   std::memset(display.page(1 - page), (ground + 1) % ega::kColourCount, ega::kPageBytes);
   const ega::DisplayHeader before = display_header_copy();

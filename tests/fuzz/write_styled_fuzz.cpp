@@ -14,7 +14,7 @@
 #include "menu/write_styled.h"
 #include "platform/display.h"
 #include "platform/graph.h"
-#include "platform/machine.h"
+#include "platform/program_display.h"
 #include "tests/fuzz/fuzz_support.h"
 #include "tests/support/temp_dir.h"
 
@@ -49,7 +49,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   SetActivePage(page);
   SetColor(drawing_colour);
   SetWriteMode(kCopyMode);
-  ega::Display& display = ega::program_display();
+  const ega::DisplayRef display = ega::program_display();
   std::memset(display.page(page), ground, ega::kPageBytes);
   std::memset(display.page(1 - page), (ground + 1) % ega::kColourCount, ega::kPageBytes);
   const ega::DisplayHeader before = display_header_copy();
