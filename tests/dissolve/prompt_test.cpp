@@ -13,6 +13,13 @@ namespace {
 
 constexpr std::uint8_t kBackdrop = kLightGray;
 
+// The button box as the prompt shows it, corners included: (580, 327) to (630, 347). The test
+// keeps its own numbers, so that moving the button in the code shows here.
+constexpr int kBoxLeft = 580;
+constexpr int kBoxTop = 327;
+constexpr int kBoxRight = 630;
+constexpr int kBoxBottom = 347;
+
 void type_keys(const std::vector<std::uint8_t>& keys) {
   ASSERT_EQ(ega::push_keys(ega::program_display().header(), keys.data(), keys.size()), keys.size());
 }
@@ -33,13 +40,13 @@ class Prompt : public testing::Test {
 TEST_F(Prompt, ButtonIsAWhiteFrameAroundAMagentaArrow) {
   draw_enter_button();
   // The frame, corners included.
-  for (int x = kButtonLeft; x <= kButtonRight; ++x) {
-    EXPECT_EQ(pixel(1, x, kButtonTop), kWhite);
-    EXPECT_EQ(pixel(1, x, kButtonBottom), kWhite);
+  for (int x = kBoxLeft; x <= kBoxRight; ++x) {
+    EXPECT_EQ(pixel(1, x, kBoxTop), kWhite);
+    EXPECT_EQ(pixel(1, x, kBoxBottom), kWhite);
   }
-  for (int y = kButtonTop; y <= kButtonBottom; ++y) {
-    EXPECT_EQ(pixel(1, kButtonLeft, y), kWhite);
-    EXPECT_EQ(pixel(1, kButtonRight, y), kWhite);
+  for (int y = kBoxTop; y <= kBoxBottom; ++y) {
+    EXPECT_EQ(pixel(1, kBoxLeft, y), kWhite);
+    EXPECT_EQ(pixel(1, kBoxRight, y), kWhite);
   }
   // The arrow: outline white, inside magenta; its tip at (590, 338).
   EXPECT_EQ(pixel(1, 590, 338), kWhite);
@@ -47,7 +54,7 @@ TEST_F(Prompt, ButtonIsAWhiteFrameAroundAMagentaArrow) {
   EXPECT_EQ(pixel(1, 605, 338), kMagenta);   // the horizontal stroke
   EXPECT_EQ(pixel(1, 594, 338), kMagenta);   // the arrowhead
   EXPECT_EQ(pixel(1, 605, 332), kBackdrop);  // above the stroke, inside the frame
-  EXPECT_EQ(pixel(1, kButtonLeft - 1, kButtonTop), kBackdrop);
+  EXPECT_EQ(pixel(1, kBoxLeft - 1, kBoxTop), kBackdrop);
   EXPECT_EQ(page_copy(0), std::string(ega::kPageBytes, static_cast<char>(kBackdrop)));
 }
 
@@ -64,10 +71,9 @@ TEST_F(Prompt, ClearsTheWholeBoxOnTheActivePageOnly) {
   type_keys({kKeyEnter});
   const std::string other_page = page_copy(0);
   wait_for_enter();
-  for (int y = kButtonTop - 1; y <= kButtonBottom + 1; ++y) {
-    for (int x = kButtonLeft - 1; x <= kButtonRight + 1; ++x) {
-      const bool inside =
-          x >= kButtonLeft && x <= kButtonRight && y >= kButtonTop && y <= kButtonBottom;
+  for (int y = kBoxTop - 1; y <= kBoxBottom + 1; ++y) {
+    for (int x = kBoxLeft - 1; x <= kBoxRight + 1; ++x) {
+      const bool inside = x >= kBoxLeft && x <= kBoxRight && y >= kBoxTop && y <= kBoxBottom;
       ASSERT_EQ(pixel(1, x, y), inside ? kBlack : kBackdrop) << "at " << x << ", " << y;
     }
   }
