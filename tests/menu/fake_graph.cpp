@@ -15,14 +15,14 @@ int fake_character_width(int font, int size) {
 void SetTextStyle(std::uint16_t font, std::uint16_t direction, std::uint16_t size) {
   FakeGraph& graph = fake_graph();
   graph.font = font;
+  graph.direction = direction;
   graph.size = size;
-  graph.calls.push_back("style " + std::to_string(font) + "," + std::to_string(direction) + "," +
-                        std::to_string(size));
 }
 
 void OutTextXY(std::int16_t x, std::int16_t y, std::string_view text) {
-  fake_graph().calls.push_back("text " + std::to_string(x) + "," + std::to_string(y) + " " +
-                               std::string(text));
+  FakeGraph& graph = fake_graph();
+  graph.written.push_back("text " + std::to_string(x) + "," + std::to_string(y) + " " +
+                          std::string(text) + " in " + graph.style());
 }
 
 std::uint16_t TextWidth(std::string_view text) {

@@ -1,6 +1,7 @@
 // A stand-in for the four graphics operations the menu's writer calls (SetTextStyle, OutTextXY,
-// TextWidth, PutPixel). It records the text calls as lines of a trace and the pixels as a map,
-// so the writer's tests can see every call, including those that leave no pixel behind.
+// TextWidth, PutPixel). It records what is written (each text with the style it is written in)
+// and the pixels, and keeps the text style in effect, so the writer's tests see what a screen
+// would show, whatever the fonts look like.
 #pragma once
 
 #include <cstdint>
@@ -10,11 +11,18 @@
 #include <vector>
 
 struct FakeGraph {
-  std::vector<std::string> calls;                // "style F,D,S" and "text X,Y c", in call order
+  std::vector<std::string> written;              // "text X,Y c in F,D,S", in call order
   std::map<std::pair<int, int>, int> pixels;     // (x, y) -> colour of the last PutPixel there
   std::vector<std::pair<int, int>> pixel_order;  // every PutPixel's (x, y), in call order
-  int font = 0;
-  int size = 1;
+  // The text style in effect; it starts as one the writer never sets, as a caller may leave it.
+  int font = 4;
+  int direction = 1;
+  int size = 7;
+
+  // "F,D,S" of the style in effect.
+  std::string style() const {
+    return std::to_string(font) + "," + std::to_string(direction) + "," + std::to_string(size);
+  }
 };
 
 // The recorder; the tests clear it between cases.

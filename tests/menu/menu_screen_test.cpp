@@ -81,10 +81,9 @@ TEST_F(MenuScreen, TitleGlyphsAre48By32CellsSeparatedByTwoBlanks) {
 }
 
 TEST_F(MenuScreen, ItemGlyphsStandOnTheirLinesAfterTheNumber) {
-  SetTextStyle(kTriplexFont, kHorizontalDirection, 1);
-  const int left = after_one_byte_characters(210, "(1).  ");
-  expect_glyph_cell(memory(), 0, "溶", left, 90, 1, 1, kYellow, kBlue);
-  expect_glyph_cell(memory(), 0, "退", left, 180, 1, 1, kYellow, kBlue);
+  // "(1).  " and "(4).  " in the stroked font at size 1 are 55 pixels wide, from x 210.
+  expect_glyph_cell(memory(), 0, "溶", 265, 90, 1, 1, kYellow, kBlue);
+  expect_glyph_cell(memory(), 0, "退", 265, 180, 1, 1, kYellow, kBlue);
 }
 
 TEST_F(MenuScreen, WholeScreenMatchesTheReferencePicture) {

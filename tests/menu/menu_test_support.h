@@ -56,13 +56,6 @@ inline void expect_glyph_cell(const ega::DisplayMemory& memory, int page,
   EXPECT_EQ(wrong, 0) << character << " at " << left << "," << top;
 }
 
-// Where the writer's pen stands after the one-byte characters `text` from x: the sum of their
-// widths, one character at a time, in the current text style.
-inline int after_one_byte_characters(int x, std::string_view text) {
-  for (char c : text) x += TextWidth(std::string_view(&c, 1));
-  return x;
-}
-
 // Compares the page, as it shows through the palette, with the reference picture.
 inline void expect_page_matches_reference(const ega::DisplayMemory& memory, int page) {
   const std::optional<ega::Picture> reference = ega::read_png(kMenuReference);

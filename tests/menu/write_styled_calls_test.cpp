@@ -1,7 +1,8 @@
-// The menu's writer against a recording stand-in of the graphics library: every SetTextStyle and
-// OutTextXY call with its arguments, and every pixel, for the style groups, the number rule, the
-// line wrap and the texts cut off by their end. Character widths are the stand-in's: 10 pixels
-// in font 1 and 8 in font 0, times the size.
+// The menu's writer against a recording stand-in of the graphics library: what it writes (each
+// one-byte character, where, in which font, direction and size), every pixel of its glyphs, and
+// the text style it leaves behind, for the style groups, the number rule, the line wrap and the
+// texts cut off by their end. Character widths are the stand-in's: 10 pixels in font 1 and 8 in
+// font 0, times the size.
 #include <gtest/gtest.h>
 
 #include <ostream>
@@ -27,7 +28,7 @@ struct WriterCase {
   int x, y;
   ShortText text;
   int xscale, yscale;
-  std::vector<std::string> calls;
+  std::vector<std::string> written;  // each one-byte character written, then the style after
   std::vector<PlacedGlyph> glyphs;
 };
 
@@ -60,17 +61,19 @@ std::map<std::pair<int, int>, int> expected_pixels(const std::vector<PlacedGlyph
   return pixels;
 }
 
-const std::string kStyle = "style 1,0,1";  // the start style, set before every ASCII character
+// The last entry of every case: the text style in effect after the call, or this when it is the
+// one the caller had set (the stand-in's start style).
+const std::string kStyleUnchanged = "style unchanged";
 
 const std::vector<WriterCase> kCases = {
-    {"EmptyTextMakesNoCall", 100, 50, bytes(""), 1, 1, {}, {}},
-    {"TwoByteCharactersOnlyMakeNoTextStyleCall",
+    {"EmptyTextDrawsNothingAndLeavesTheTextStyle", 100, 50, bytes(""), 1, 1, {kStyleUnchanged}, {}},
+    {"TwoByteCharactersOnlyLeaveTheTextStyle",
      100,
      50,
      to_gb2312("一北", kMenuGlyphs),
      1,
      1,
-     {},
+     {kStyleUnchanged},
      {{"一", 100, 50, 1, 1}, {"北", 116, 50, 1, 1}}},
     {"ItemTextAsTheMenuWritesIt",
      210,
@@ -78,8 +81,9 @@ const std::vector<WriterCase> kCases = {
      to_gb2312("{y-02}(1).  溶解过程", kMenuGlyphs),
      1,
      1,
-     {kStyle, kStyle, kStyle, "text 210,88 (", kStyle, "text 220,88 1", kStyle, "text 230,88 )",
-      kStyle, "text 240,88 .", kStyle, "text 250,88  ", kStyle, "text 260,88  "},
+     {"text 210,88 ( in 1,0,1", "text 220,88 1 in 1,0,1", "text 230,88 ) in 1,0,1",
+      "text 240,88 . in 1,0,1", "text 250,88   in 1,0,1", "text 260,88   in 1,0,1",
+      "style after 1,0,1"},
      {{"溶", 270, 90, 1, 1}, {"解", 286, 90, 1, 1}, {"过", 302, 90, 1, 1}, {"程", 318, 90, 1, 1}}},
     {"OffsetOfOneDigitReadsTheBraceAndTheNextCharacter",
      100,
@@ -87,7 +91,7 @@ const std::vector<WriterCase> kCases = {
      bytes("{x5}A}B"),
      1,
      1,
-     {kStyle, kStyle, kStyle, "text 100,50 B"},
+     {"text 100,50 B in 1,0,1", "style after 1,0,1"},
      {}},
     {"OffsetOfThreeDigits",
      100,
@@ -95,7 +99,7 @@ const std::vector<WriterCase> kCases = {
      bytes("{x005}A"),
      1,
      1,
-     {kStyle, kStyle, kStyle, "text 105,50 A"},
+     {"text 105,50 A in 1,0,1", "style after 1,0,1"},
      {}},
     {"OffsetWithSignInCapitals",
      100,
@@ -103,7 +107,7 @@ const std::vector<WriterCase> kCases = {
      bytes("{X+05}{Y-12}A"),
      1,
      1,
-     {kStyle, kStyle, kStyle, kStyle, kStyle, "text 105,38 A"},
+     {"text 105,38 A in 1,0,1", "style after 1,0,1"},
      {}},
     {"HexadecimalOffset",
      100,
@@ -111,7 +115,7 @@ const std::vector<WriterCase> kCases = {
      bytes("{x$0A}A"),
      1,
      1,
-     {kStyle, kStyle, kStyle, "text 110,50 A"},
+     {"text 110,50 A in 1,0,1", "style after 1,0,1"},
      {}},
     {"OffsetWithLeadingBlank",
      100,
@@ -119,7 +123,7 @@ const std::vector<WriterCase> kCases = {
      bytes("{x 12}A"),
      1,
      1,
-     {kStyle, kStyle, kStyle, "text 112,50 A"},
+     {"text 112,50 A in 1,0,1", "style after 1,0,1"},
      {}},
     {"OffsetWithCharacterLeftOverIsZero",
      100,
@@ -127,7 +131,7 @@ const std::vector<WriterCase> kCases = {
      bytes("{x005}{x1 2}A"),
      1,
      1,
-     {kStyle, kStyle, kStyle, kStyle, kStyle, "text 100,50 A"},
+     {"text 100,50 A in 1,0,1", "style after 1,0,1"},
      {}},
     {"BothGlyphScales",
      100,
@@ -135,7 +139,7 @@ const std::vector<WriterCase> kCases = {
      to_gb2312("{hx2hy3}一", kMenuGlyphs),
      1,
      1,
-     {kStyle, kStyle},
+     {"style after 1,0,1"},
      {{"一", 100, 50, 2, 3}}},
     {"YAfterGlyphXScaleStartsAnOffset",
      100,
@@ -143,7 +147,7 @@ const std::vector<WriterCase> kCases = {
      to_gb2312("{hx2y3}A}B一", kMenuGlyphs),
      1,
      1,
-     {kStyle, kStyle, kStyle, "text 100,50 B"},
+     {"text 100,50 B in 1,0,1", "style after 1,0,1"},
      {{"一", 110, 50, 2, 1}}},
     {"FontCodeTakesTheBraceAsItsDigit",
      100,
@@ -151,7 +155,7 @@ const std::vector<WriterCase> kCases = {
      bytes("{z}AB"),
      1,
      1,
-     {kStyle, "style 0,0,1", "style 0,0,1", "text 100,50 A", "style 0,0,1", "text 108,50 B"},
+     {"text 100,50 A in 0,0,1", "text 108,50 B in 0,0,1", "style after 0,0,1"},
      {}},
     {"SizeCode",
      100,
@@ -159,7 +163,7 @@ const std::vector<WriterCase> kCases = {
      bytes("{a2}AB"),
      1,
      1,
-     {kStyle, "style 1,0,2", "style 1,0,2", "text 100,50 A", "style 1,0,2", "text 120,50 B"},
+     {"text 100,50 A in 1,0,2", "text 120,50 B in 1,0,2", "style after 1,0,2"},
      {}},
     {"UnknownCodeAndBlankChangeNothing",
      100,
@@ -167,7 +171,7 @@ const std::vector<WriterCase> kCases = {
      bytes("{q}{ }A"),
      1,
      1,
-     {kStyle, kStyle, kStyle, kStyle, kStyle, "text 100,50 A"},
+     {"text 100,50 A in 1,0,1", "style after 1,0,1"},
      {}},
     {"GroupMidTextAppliesOnlyAfterIt",
      100,
@@ -175,7 +179,7 @@ const std::vector<WriterCase> kCases = {
      bytes("A{x005}A"),
      1,
      1,
-     {kStyle, "text 100,50 A", kStyle, kStyle, kStyle, "text 115,50 A"},
+     {"text 100,50 A in 1,0,1", "text 115,50 A in 1,0,1", "style after 1,0,1"},
      {}},
     {"GlyphsIgnoreTheOffsets",
      100,
@@ -183,7 +187,7 @@ const std::vector<WriterCase> kCases = {
      to_gb2312("{x005y-02}一", kMenuGlyphs),
      1,
      1,
-     {kStyle, kStyle},
+     {"style after 1,0,1"},
      {{"一", 100, 50, 1, 1}}},
     {"GlyphScaleZeroPaintsNothingAndDoesNotMove",
      100,
@@ -191,7 +195,7 @@ const std::vector<WriterCase> kCases = {
      to_gb2312("{hx0}一A", kMenuGlyphs),
      1,
      1,
-     {kStyle, kStyle, kStyle, "text 100,50 A"},
+     {"text 100,50 A in 1,0,1", "style after 1,0,1"},
      {}},
     {"GroupCutOffByTheEndEndsTheText",
      100,
@@ -199,16 +203,16 @@ const std::vector<WriterCase> kCases = {
      bytes("A{z2"),
      1,
      1,
-     {kStyle, "text 100,50 A", kStyle, "style 2,0,1"},
+     {"text 100,50 A in 1,0,1", "style after 2,0,1"},
      {}},
-    {"OffsetCutOffByTheEndEndsTheText", 100, 50, bytes("{x05"), 1, 1, {kStyle, kStyle}, {}},
+    {"OffsetCutOffByTheEndEndsTheText", 100, 50, bytes("{x05"), 1, 1, {"style after 1,0,1"}, {}},
     {"LeadByteWithoutItsSecondByteEndsTheText",
      100,
      50,
      bytes("A\xD2"),
      1,
      1,
-     {kStyle, "text 100,50 A"},
+     {"text 100,50 A in 1,0,1", "style after 1,0,1"},
      {}},
     {"CodeMissingFromTheTableDrawsNothingButTakesItsPlace",
      100,
@@ -216,7 +220,7 @@ const std::vector<WriterCase> kCases = {
      bytes("\xB0\xA1\xD2\xBB"),
      1,
      1,
-     {},
+     {kStyleUnchanged},
      {{"一", 116, 50, 1, 1}}},
     {"CharacterStartingAt624StaysOnItsLineThe625thWraps",
      604,
@@ -224,19 +228,39 @@ const std::vector<WriterCase> kCases = {
      to_gb2312("AA一一", kMenuGlyphs),
      1,
      1,
-     {kStyle, "text 604,50 A", kStyle, "text 614,50 A"},
+     {"text 604,50 A in 1,0,1", "text 614,50 A in 1,0,1", "style after 1,0,1"},
      {{"一", 624, 50, 1, 1}, {"一", 48, 70, 1, 1}}},
-    {"OneByteCharacterAt625Wraps", 625, 50, bytes("A"), 1, 1, {kStyle, "text 48,70 A"}, {}},
+    {"OneByteCharacterAt625Wraps",
+     625,
+     50,
+     bytes("A"),
+     1,
+     1,
+     {"text 48,70 A in 1,0,1", "style after 1,0,1"},
+     {}},
 };
+
+// What the stand-in saw written, then the text style left in effect.
+std::vector<std::string> written_and_style_after() {
+  const FakeGraph& graph = fake_graph();
+  std::vector<std::string> seen = graph.written;
+  const FakeGraph start;
+  if (graph.style() == start.style()) {
+    seen.push_back(kStyleUnchanged);
+  } else {
+    seen.push_back("style after " + graph.style());
+  }
+  return seen;
+}
 
 class WriteStyledCalls : public testing::TestWithParam<WriterCase> {};
 
-TEST_P(WriteStyledCalls, MakesExactlyTheseCalls) {
+TEST_P(WriteStyledCalls, WritesTheseCharactersAndGlyphs) {
   const WriterCase& c = GetParam();
   fake_graph() = FakeGraph{};
   write_styled(static_cast<std::uint16_t>(c.x), static_cast<std::uint16_t>(c.y), c.text,
                static_cast<std::int16_t>(c.xscale), static_cast<std::int16_t>(c.yscale), kInk);
-  EXPECT_EQ(fake_graph().calls, c.calls);
+  EXPECT_EQ(written_and_style_after(), c.written);
   EXPECT_EQ(fake_graph().pixels, expected_pixels(c.glyphs));
 }
 
@@ -250,7 +274,8 @@ TEST(WriteStyledCalls, StyleDoesNotCarryOverToTheNextCall) {
   write_styled(100, 50, ShortText("{x005y007z0a3hx2hy2}"), 1, 1, kInk);
   fake_graph() = FakeGraph{};
   write_styled(100, 50, to_gb2312("A一", kMenuGlyphs), 3, 1, kInk);
-  EXPECT_EQ(fake_graph().calls, (std::vector<std::string>{kStyle, "text 100,50 A"}));
+  EXPECT_EQ(written_and_style_after(),
+            (std::vector<std::string>{"text 100,50 A in 1,0,1", "style after 1,0,1"}));
   EXPECT_EQ(fake_graph().pixels, expected_pixels({{"一", 110, 50, 3, 1}}));
 }
 

@@ -1,6 +1,6 @@
 // The menu's writer on the real graphics library: where its glyphs and one-byte characters land
-// with the library's own font widths, that glyphs are transparent, and what it leaves of the
-// text style.
+// with the library's own font, that glyphs are transparent, and what it leaves of the text
+// style. Positions are the ones the built fonts give, written out, never worked out again here.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -32,9 +32,8 @@ class WriteStyled : public testing::Test {
 TEST_F(WriteStyled, ItemTextGlyphsFollowTheFontWidthsOfItsNumber) {
   SetColor(kYellow);
   write_styled(210, 90, kItem1Text, 1, 1, kYellow);
-  SetTextStyle(kTriplexFont, kHorizontalDirection, 1);
-  const int left = after_one_byte_characters(210, "(1).  ");
-  int x = left;
+  // "(1).  " in the stroked font at size 1 is 55 pixels wide: the glyphs start at x 265.
+  int x = 265;
   for (std::string_view character : {"溶", "解", "过", "程"}) {
     expect_glyph_cell(memory(), 0, character, x, 90, 1, 1, kYellow, kBlack);
     x += 16;
@@ -42,28 +41,20 @@ TEST_F(WriteStyled, ItemTextGlyphsFollowTheFontWidthsOfItsNumber) {
   EXPECT_TRUE(area_is(memory(), 0, x, 0, 639, 349, kBlack));  // nothing after the last glyph
 }
 
+// The item's "{y-02}" lifts its one-byte characters by two pixels and leaves its glyphs: the
+// picture is the one of the characters written two rows higher without the group, with the
+// glyphs where they were.
 TEST_F(WriteStyled, OneByteCharactersAreWrittenTwoPixelsAboveTheGlyphLine) {
   SetColor(kYellow);
   write_styled(210, 90, kItem1Text, 1, 1, kYellow);
-  const std::string written = page();
+  const std::string with_group = page();
+  EXPECT_FALSE(area_is(memory(), 0, 210, 70, 264, 110, kBlack));  // the characters were drawn
 
   SetGraphMode(kEgaHigh);
   SetColor(kYellow);
-  SetTextStyle(kTriplexFont, kHorizontalDirection, 1);
-  int x = 210;
-  for (char c : std::string_view("(1).  ")) {
-    const std::string_view character(&c, 1);
-    OutTextXY(static_cast<std::int16_t>(x), 88, character);
-    x += TextWidth(character);
-  }
-  const std::string expected = page();
-  int differing = 0;
-  for (int y = 0; y < ega::kScreenHeight; ++y)
-    for (int column = 0; column < x; ++column)
-      if (written[y * ega::kScreenWidth + column] != expected[y * ega::kScreenWidth + column])
-        ++differing;
-  EXPECT_EQ(differing, 0);
-  EXPECT_FALSE(area_is(memory(), 0, 210, 80, x - 1, 110, kBlack));  // something was written
+  write_styled(210, 88, ShortText("(1).  "), 1, 1, kYellow);
+  write_styled(265, 90, ShortText(kItem1Text.view().substr(12)), 1, 1, kYellow);  // 溶解过程
+  EXPECT_TRUE(page() == with_group);
 }
 
 TEST_F(WriteStyled, GlyphBackgroundIsTransparent) {
