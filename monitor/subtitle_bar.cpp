@@ -176,7 +176,8 @@ BarPlacement place_picture_and_bar(int window_width, int window_height, ViewOpti
   if (window_width <= 0 || window_height <= 0) return {};
   const Placement unit = unit_picture(options);
   const auto fits = [&](int width) {
-    const int height = width * unit.height / unit.width;
+    // Rounded up, so that the widest fitting picture is never taller than its shape allows.
+    const int height = (width * unit.height + unit.width - 1) / unit.width;
     return width <= window_width && height + bar_height(width) <= window_height;
   };
   int width = 0;
