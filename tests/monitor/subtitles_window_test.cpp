@@ -32,6 +32,18 @@ ega::Picture rows_of(const ega::Picture& picture, int top, int height) {
   return part;
 }
 
+// The columns [left, left + width) of a picture.
+ega::Picture columns_of(const ega::Picture& picture, int left, int width) {
+  ega::Picture part;
+  part.width = std::clamp(width, 0, std::max(0, picture.width - left));
+  part.height = picture.height;
+  for (int y = 0; y < picture.height; ++y) {
+    const auto from = picture.rgb.begin() + static_cast<long>((y * picture.width + left) * 3);
+    part.rgb.insert(part.rgb.end(), from, from + static_cast<long>(part.width * 3));
+  }
+  return part;
+}
+
 // The pixels of a picture that are not the bar's own colour.
 int text_pixels(const ega::Picture& picture) {
   int count = 0;
@@ -156,6 +168,35 @@ TEST_F(SubtitleWindowTest, ShowsTheSubtitleOfTheLessonsPlaceAtEveryPrompt) {
     }
   }
   EXPECT_TRUE(monitor.running());
+}
+
+TEST_F(SubtitleWindowTest, AWindowOpenedHalfwayShowsWhereTheLessonIsOnceF7TurnsTheBarOn) {
+  ChildProcess lesson = start_lesson();
+  ASSERT_TRUE(lesson.write_input("\r\r\r\r"));
+  char name[16];
+  std::snprintf(name, sizeof name, "%03d.png", 5);
+  ASSERT_TRUE(eventually([&] { return std::filesystem::exists(shots_ / name); }, kStartLimit));
+  // Without --subtitles: no bar until F7, then English, the picture made smaller to leave room.
+  unsigned long window = 0;
+  ChildProcess monitor = start_monitor({"--square", "--integer"}, window);
+  ASSERT_NE(window, 0u);
+  ASSERT_TRUE(screen_.send_keys(window, {"F7"}));
+  const ega::BarPlacement both =
+      ega::place_picture_and_bar(kWidth, ega::kScreenHeight, {.square = true, .integer = true});
+  std::string error;
+  const ega::Picture want = ega::render_bar(subtitles_->of(kPlaceAtPrompt[4]), both.bar.width,
+                                            both.bar.height, fonts_, error);
+  ASSERT_TRUE(error.empty()) << error;
+  ASSERT_GT(text_pixels(want), 100);
+  EXPECT_TRUE(eventually(
+      [&] {
+        const std::optional<ega::Picture> shown = screen_.capture(window);
+        return shown && shown->width == kWidth &&
+               columns_of(rows_of(*shown, both.bar.y, both.bar.height), both.bar.x,
+                          both.bar.width) == want;
+      },
+      kStartLimit))
+      << "the bar of prompt 5 did not appear after F7";
 }
 
 TEST_F(SubtitleWindowTest, ScreenshotsCarryTheBarOnlyWhileItIsOn) {
