@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -325,6 +326,9 @@ const Picture& SubtitleBar::picture(const DisplayMemory& memory, int width, int 
   std::string error;
   picture_ = render_bar(subtitles_->of(place), width, height, *fonts_, error);
   drawn_ = true;
+  // Said once: the bar stays empty, and the picture goes on being shown.
+  if (!error.empty() && !failed_) std::fprintf(stderr, "ega monitor: %s\n", error.c_str());
+  failed_ = failed_ || !error.empty();
   return picture_;
 }
 

@@ -101,6 +101,7 @@ class SubtitleBar {
   subtitles::Place place_ = subtitles::Place::kNone;
   Picture picture_;
   bool drawn_ = false;
+  bool failed_ = false;  // a bar could not be drawn, and the monitor has said so
 };
 
 }  // namespace ega
