@@ -66,10 +66,10 @@ constexpr CaptionLine kCaptionLines[] = {
 };
 
 constexpr LegendRow kLegend[] = {
-    // sprite             image at    name             name at
-    {kPotassiumSprite,    588, 150,   kPotassiumIon,   580, 190},
-    {kNitrateSprite,      586, 222,   kNitrateIon,     562, 248},
-    {kWaterFacingDown,    590, 280,   kWaterMolecule,  580, 300},
+    // stage sprite             image at    name             name at
+    {1,     kPotassiumSprite,    588, 150,   kPotassiumIon,   580, 190},
+    {1,     kNitrateSprite,      586, 222,   kNitrateIon,     562, 248},
+    {1,     kWaterFacingDown,    590, 280,   kWaterMolecule,  580, 300},
 };
 
 // The whole beaker with room above the water for the legend beside it, or for solid falling in;
@@ -102,6 +102,11 @@ constexpr Particle kParticles[] = {
 
 constexpr int kLargestStep = 36;  // pixels from one scene to the next
 
+// Every scene plays in the beaker of the dissolution lesson.
+void draw_apparatus(int) {
+  draw_beaker();
+}
+
 const lesson::Lesson kLesson = {
     .name = "balance",
     .title = kTitle,
@@ -115,7 +120,7 @@ const lesson::Lesson kLesson = {
     .glyphs = {kBalanceGlyphs.table, kBalanceGlyphs.codes},
     .sprite_file = kSpriteFileName,
     .scene_file = kSceneFileName,
-    .draw_apparatus = draw_beaker,
+    .draw_apparatus = draw_apparatus,
     .particles = kParticles,
     .largest_step = kLargestStep,
 };

@@ -46,8 +46,9 @@ void load_data(const Lesson& lesson) {
   SetActivePage(0);
 }
 
-void draw_legend(const Lesson& lesson) {
+void draw_legend(const Lesson& lesson, CaptionStage stage) {
   for (const LegendRow& row : lesson.legend) {
+    if (row.stage != stage) continue;
     if (const void* image = sprite_image(row.sprite)) {
       PutImage(row.image_x, row.image_y, image, kCopyPut);
     }
@@ -69,7 +70,7 @@ void draw_caption(const Lesson& lesson, CaptionStage stage) {
     }
     if (area.legend) {
       SetViewPort(0, 0, ega::kMaxX, ega::kMaxY, true);
-      draw_legend(lesson);
+      draw_legend(lesson, stage);
     }
   }
 }
@@ -84,7 +85,7 @@ void play_run(const Lesson& lesson, const Run& run) {
     if (i - run.first < 2) draw_caption(lesson, run.stage);
     clear_animation_box(run.box.x1, run.box.y1, run.box.x2, run.box.y2);
     draw_scene_sprites(i);
-    lesson.draw_apparatus();
+    lesson.draw_apparatus(i);
     wait_ms(pause);
     active_page = static_cast<std::uint8_t>(1 - active_page);
     visual_page = static_cast<std::uint8_t>(1 - visual_page);

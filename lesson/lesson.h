@@ -44,9 +44,10 @@ struct CaptionLine {
   ShortText text;
 };
 
-// A sprite of the legend as a plain copy at a screen position, its name in white on black at
-// scale 1.
+// A sprite of the legend of a caption stage as a plain copy at a screen position, its name in
+// white on black at scale 1.
 struct LegendRow {
+  CaptionStage stage;
   int sprite;
   std::int16_t image_x, image_y;
   ShortText name;
@@ -84,7 +85,8 @@ struct Lesson {
   GlyphTableView glyphs;
   const char* sprite_file;  // DOS-style 8.3 names, read from the current folder
   const char* scene_file;
-  void (*draw_apparatus)();  // drawn over every frame, after the sprites; must survive itself
+  // Draws the apparatus of scene s over its frame, after the sprites; must survive itself.
+  void (*draw_apparatus)(int s);
   std::span<const Particle> particles;
   int largest_step;  // pixels a particle may move from one scene to the next
 };

@@ -33,6 +33,7 @@ void PrintTo(const LessonProgram& program, std::ostream* out) {
 
 constexpr LessonProgram kLessons[] = {
     {"balance", 9},
+    {"cells", 12},
 };
 
 // "Runtime error NNN at XXXX:XXXX." CR LF.

@@ -1,6 +1,6 @@
 // The series launcher of the demo folder, with its window (keys typed into the monitor) and
-// headless (keys on its standard input): 4 ends in text mode, 1 plays dissolve, 3 balance, and
-// other keys leave the menu waiting.
+// headless (keys on its standard input): 4 ends in text mode, 1 plays dissolve, 2 cells,
+// 3 balance, and other keys leave the menu waiting.
 #include <signal.h>
 
 #include <atomic>
@@ -14,6 +14,7 @@ namespace {
 
 constexpr int kDissolvePrompts = 12;
 constexpr int kBalancePrompts = 9;
+constexpr int kCellsPrompts = 12;
 
 struct SeriesCase {
   const char* name;
@@ -70,6 +71,7 @@ TEST_P(SeriesTest, EndsInTextModeAfterPlayingWhatWasChosen) {
   REQUIRE_BUILT(built_demo("series"));
   REQUIRE_BUILT(built_demo("dissolve"));
   REQUIRE_BUILT(built_demo("balance"));
+  REQUIRE_BUILT(built_demo("cells"));
   const std::filesystem::path shots = folder_ / "shots";
   ChildOptions options = child_options();
   options.folder = EGA_DEMO_DIR;
@@ -124,6 +126,11 @@ INSTANTIATE_TEST_SUITE_P(
                    {},
                    play_then_end_input('1', kDissolvePrompts),
                    kDissolvePrompts},
+        SeriesCase{"HeadlessTwoPlaysCells",
+                   true,
+                   {},
+                   play_then_end_input('2', kCellsPrompts),
+                   kCellsPrompts},
         SeriesCase{"HeadlessThreePlaysBalance",
                    true,
                    {},

@@ -15,6 +15,7 @@
 #include "tests/support/child_process.h"
 #include "tests/support/temp_dir.h"
 #include "tools/shapes/lesson_rules.h"
+#include "tools/shapes/lessons.h"
 
 namespace {
 
@@ -64,24 +65,42 @@ class LessonData : public testing::TestWithParam<const char*> {
   std::string sprites() const { return (folder_ / (name() + ".out")).string(); }
   std::string scenes() const { return (folder_ / (name() + ".tex")).string(); }
 
-  // Replaces the first group (x y sprite) of scene s by `group`, or takes it away when empty.
-  void change_first_group(int s, const std::string& group) {
-    std::vector<std::string> lines = scene_lines(read_file(scenes()));
-    std::string& line = lines[static_cast<std::size_t>(s - 1)];
-    std::istringstream fields(line);
-    std::string x, y, sprite;
-    fields >> x >> y >> sprite;
-    const std::size_t rest = line.find(' ', line.find(' ', line.find(' ') + 1) + 1) + 1;
-    line = (group.empty() ? "" : group + " ") + line.substr(rest);
-    write_file(scenes(), joined(lines));
+  // The groups (x, y, sprite) of scene s.
+  std::vector<std::vector<int>> groups(int s) const {
+    std::istringstream fields(scene_lines(read_file(scenes()))[static_cast<std::size_t>(s - 1)]);
+    std::vector<std::vector<int>> out;
+    for (int x, y, sprite; fields >> x >> y >> sprite;) out.push_back({x, y, sprite});
+    return out;
   }
 
-  // The first group of scene s as its three integers.
-  std::vector<int> first_group(int s) const {
-    std::istringstream fields(scene_lines(read_file(scenes()))[static_cast<std::size_t>(s - 1)]);
-    std::vector<int> group(3);
-    fields >> group[0] >> group[1] >> group[2];
-    return group;
+  // The number (from 0) of the first group of scene s that places a particle, not apparatus.
+  std::size_t first_particle(int s) const {
+    const lesson::Lesson* lesson = shapes::find_lesson(name());
+    const auto all = groups(s);
+    for (std::size_t g = 0; g < all.size(); ++g) {
+      for (const lesson::Particle& particle : lesson->particles) {
+        if (particle.sprite == all[g][2]) return g;
+      }
+    }
+    ADD_FAILURE() << "scene " << s << " places no particle";
+    return 0;
+  }
+
+  // Writes scene s again with group g replaced by `group`, or taken away when it is empty.
+  void change_group(int s, std::size_t g, const std::vector<int>& group) {
+    std::vector<std::string> lines = scene_lines(read_file(scenes()));
+    auto all = groups(s);
+    if (group.empty()) {
+      all.erase(all.begin() + static_cast<std::ptrdiff_t>(g));
+    } else {
+      all[g] = group;
+    }
+    std::string line;
+    for (const auto& each : all) {
+      for (const int value : each) line += std::to_string(value) + " ";
+    }
+    lines[static_cast<std::size_t>(s - 1)] = line;
+    write_file(scenes(), joined(lines));
   }
 
   fs::path folder_;
@@ -94,7 +113,7 @@ TEST_P(LessonData, CheckPassesOnTheBuiltPair) {
 }
 
 TEST_P(LessonData, CheckReportsAnElementThatIsNotConserved) {
-  change_first_group(12, "");
+  change_group(12, first_particle(12), {});
   const ChildResult run = run_shapes({"check", sprites(), scenes()});
   EXPECT_EQ(run.exit_code, 1) << run.err;
   EXPECT_THAT(run.out, testing::MatchesRegex(
@@ -104,10 +123,10 @@ TEST_P(LessonData, CheckReportsAnElementThatIsNotConserved) {
 }
 
 TEST_P(LessonData, CheckReportsAParticleThatJumps) {
-  std::vector<int> group = first_group(12);
+  const std::size_t particle = first_particle(12);
+  std::vector<int> group = groups(12)[particle];
   group[0] += group[0] < 320 ? 150 : -150;  // across the beaker in one scene
-  change_first_group(12, std::to_string(group[0]) + " " + std::to_string(group[1]) + " " +
-                             std::to_string(group[2]));
+  change_group(12, particle, group);
   const ChildResult run = run_shapes({"check", sprites(), scenes()});
   EXPECT_EQ(run.exit_code, 1) << run.err;
   EXPECT_THAT(run.out, HasSubstr(scenes() + ": scene 12: the particle "));
@@ -124,7 +143,7 @@ TEST_P(LessonData, SheetDrawsTheSixtyScenes) {
   EXPECT_EQ(sheet->height, 10 * 175 + 11 * 6);
 }
 
-INSTANTIATE_TEST_SUITE_P(Lessons, LessonData, testing::Values("balance"));
+INSTANTIATE_TEST_SUITE_P(Lessons, LessonData, testing::Values("balance", "cells"));
 
 TEST(ShapesLessonOption, NamesAnUnknownLessonAndChoosesTheRulesByOptionOrName) {
   const ChildResult unknown = run_shapes({"check", "--lesson", "nosuch", "a.out", "a.tex"});

@@ -66,6 +66,18 @@ struct LessonChecker {
     }
     for (const lesson::LegendRow& row : lesson.legend) {
       const SpriteSource* image = sprite(row.sprite);
+      // The legend stands beside the animation box of its stage's runs.
+      for (const lesson::Run& run : lesson.runs) {
+        if (run.stage != row.stage || image == nullptr) continue;
+        if (row.image_x <= run.box.x2 && row.image_x + image->width - 1 >= run.box.x1 &&
+            row.image_y <= run.box.y2 && row.image_y + image->height - 1 >= run.box.y1) {
+          problems.push_back(names.sprites + ": sprite " + std::to_string(row.sprite) +
+                             " of the legend of stage " + std::to_string(row.stage) +
+                             " lies in the box of the run " + std::to_string(run.first) + ".." +
+                             std::to_string(run.last) + ", which clears it");
+          break;
+        }
+      }
       const std::string label =
           names.sprites + ": sprite " + std::to_string(row.sprite) + " (of the legend)";
       if (image == nullptr) {

@@ -8,10 +8,10 @@
 
 namespace shapes {
 
-// The lesson called `name` ("balance"), or nullptr.
+// The lesson called `name` ("balance", "cells"), or nullptr.
 const lesson::Lesson* find_lesson(std::string_view name);
 
-// The names of the lessons, for the usage texts: "balance".
+// The names of the lessons, for the messages: "balance or cells".
 std::string_view lesson_names();
 
 }  // namespace shapes

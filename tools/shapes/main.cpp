@@ -30,7 +30,7 @@ constexpr char kBuildHelp[] =
     "usage: shapes build [--lesson NAME] [--data DIR] [--out DIR]\n"
     "Writes the sprite file shapes.out and the scene file shapes.tex into DIR (default: the\n"
     "current folder) from the sprite pictures DATA/sprites/NN-name.txt and the story\n"
-    "DATA/scenes/story.txt (default DATA: data). With --lesson NAME (balance), writes\n"
+    "DATA/scenes/story.txt (default DATA: data). With --lesson NAME (balance, cells), writes\n"
     "NAME.out and NAME.tex from DATA/NAME/sprites and DATA/NAME/scenes/story.txt instead.\n";
 
 constexpr char kCheckHelp[] =

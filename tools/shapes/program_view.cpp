@@ -194,7 +194,7 @@ void draw_scene_as_played(int s, const lesson::Lesson* lesson) {
   ClearViewPort();
   draw_scene_sprites(s);
   if (lesson != nullptr) {
-    lesson->draw_apparatus();
+    lesson->draw_apparatus(s);
   } else {
     if (s >= kFirstIndicatorScene && s <= kLastPlayedScene) draw_indicator(s);
     draw_beaker();
