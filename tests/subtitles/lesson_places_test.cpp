@@ -26,7 +26,8 @@ class LessonPlaces : public testing::Test {
  protected:
   void SetUp() override {
     folder_ = make_temp_dir("lesson-places");
-    for (const char* file : {"EGAVGA.BGI", "shapes.out", "shapes.tex"}) {
+    for (const char* file :
+         {"EGAVGA.BGI", "shapes.out", "shapes.tex", "balance.out", "balance.tex"}) {
       fs::copy_file(fs::path(EGA_DEMO_DIR) / file, folder_ / file);
     }
   }
@@ -37,10 +38,10 @@ class LessonPlaces : public testing::Test {
 
   // Starts the lesson on this test's display, its snapshots (one at each key read) in a folder
   // of the run's own.
-  ChildProcess start_lesson() {
+  ChildProcess start_lesson(const std::string& program = "dissolve") {
     shots_ = folder_ / ("shots-" + std::to_string(++runs_));
     fs::create_directory(shots_);
-    return ChildProcess::start({(fs::path(EGA_DEMO_DIR) / "dissolve").string()},
+    return ChildProcess::start({(fs::path(EGA_DEMO_DIR) / program).string()},
                                {.environment = {"EGA_DISPLAY=" + display_path().string(),
                                                 "EGA_SPEED=0", "EGA_SNAPSHOTS=" + shots_.string()},
                                 .unset_prefix = "EGA_",
@@ -105,6 +106,18 @@ TEST_F(LessonPlaces, EveryPromptShowsItsPlaceInEveryRunHoweverTheEntersCome) {
   EXPECT_EQ(third.wait(kLimit), 0);
   // The lesson ends on a blank screen: no subtitle.
   EXPECT_EQ(place_at_prompt(kLessonPrompts), subtitles::Place::kNone);
+}
+
+// Another lesson of the series draws no caption of this one: its subtitle bar stays empty.
+TEST_F(LessonPlaces, TheBalanceLessonShowsNoPlaceOfDissolve) {
+  constexpr int kBalancePrompts = 9;
+  ChildProcess balance = start_lesson("balance");
+  for (int n = 1; n <= kBalancePrompts; ++n) {
+    SCOPED_TRACE("balance, prompt " + std::to_string(n));
+    EXPECT_EQ(place_at_prompt(n), subtitles::Place::kNone);
+    ASSERT_TRUE(balance.write_input("\r"));
+  }
+  EXPECT_EQ(balance.wait(kLimit), 0);
 }
 
 }  // namespace
