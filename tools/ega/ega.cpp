@@ -32,6 +32,7 @@ constexpr std::uint8_t kEnter = 13;
 constexpr std::uint8_t kTab = 9;
 constexpr std::uint8_t kEscape = 27;
 constexpr const char* kMonitorProgram = "ega-monitor";
+constexpr const char* kInstalledMonitorFolder = EGA_PROGRAMS_FROM_BIN;
 
 using Arguments = std::vector<std::string>;
 
@@ -306,12 +307,25 @@ int run_key(const Subcommand& command, const Arguments& arguments) {
 // ega monitor [ARGUMENTS...]
 // ---------------------------------------------------------------------------------------------
 
-// Replaces this process by the window program that lies beside it.
+// Where the window program is: beside ega in the build folder, in the private programs' folder
+// of an installed copy (given relative to ega's own folder, so that a copy unpacked anywhere
+// finds its own window).
+std::filesystem::path monitor_program(const std::filesystem::path& folder) {
+  const std::filesystem::path beside = folder / kMonitorProgram;
+  const std::filesystem::path installed = folder / kInstalledMonitorFolder / kMonitorProgram;
+  std::error_code ignored;
+  if (!std::filesystem::exists(beside, ignored) && std::filesystem::exists(installed, ignored)) {
+    return installed.lexically_normal();
+  }
+  return beside;
+}
+
+// Replaces this process by the window program.
 int run_monitor(const Subcommand& command, const Arguments& arguments) {
   std::error_code error;
   const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
   if (error) return failure(command, "cannot find where ega is: " + error.message());
-  const std::string program = (self.parent_path() / kMonitorProgram).string();
+  const std::string program = monitor_program(self.parent_path()).string();
   std::vector<char*> argv;
   std::string name = kMonitorProgram;
   argv.push_back(name.data());
