@@ -1,0 +1,164 @@
+// The icon generator, run by the build: draws the lesson's picture of a beaker with a crystal of
+// sodium chloride and water molecules round it on the emulated display, with the graphics
+// library and the lesson's own sprites from "shapes.out" in the current folder, and writes that
+// part of the page, square as the screen shows it, as the desktop's icons in the theme's sizes:
+// OUT/NxN/apps/NAME.png.
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "dissolve/sprites.h"
+#include "platform/console.h"
+#include "platform/display.h"
+#include "platform/graph.h"
+#include "platform/picture.h"
+
+namespace {
+
+// The drawn part of page 0: 192 x 140 pixels, square on the screen (a pixel of the 640 x 350
+// screen shown at 4:3 is about 1.37 times as tall as it is wide).
+constexpr int kIconWidth = 192;
+constexpr int kIconHeight = 140;
+
+// The beaker (pixels of the page): walls, bottom with rounded corners, lips, water line.
+constexpr std::int16_t kBeakerLeft = 22;
+constexpr std::int16_t kBeakerRight = 169;
+constexpr std::int16_t kBeakerTop = 14;
+constexpr std::int16_t kBeakerBottom = 128;
+constexpr std::int16_t kCornerRadius = 12;  // of the bottom's corners, as the lesson's beaker
+constexpr std::int16_t kCornerRise = 10;    // rows from the bottom line to the corners' centres
+constexpr std::int16_t kLipWidth = 8;
+constexpr std::int16_t kWaterLine = 34;
+
+// The lesson's sprites by slot.
+constexpr int kChloride = 2;
+constexpr int kSodium = 3;
+
+struct Placement {
+  int sprite;
+  std::int16_t x;
+  std::int16_t y;
+};
+
+// clang-format off
+// The crystal at the bottom, two rows of alternating ions, then the water molecules, turned
+// every way (slots 1 and 4 to 10), round it and through the beaker.
+constexpr std::array<Placement, 16> kPicture = {{
+    // sprite     x    y
+    {kChloride,  61, 110}, {kSodium,  89, 114}, {kChloride, 107, 110},
+    {kSodium,    67,  97}, {kChloride, 85,  93}, {kSodium,   113,  97},
+    {1,  38,  48}, {4,  72,  44}, {6, 118,  50}, {7, 148,  46},
+    {5,  44,  78}, {9, 150,  84}, {10, 34, 108}, {8, 144, 110},
+    {4,  98,  68}, {1,  60,  72},
+}};
+// clang-format on
+
+constexpr std::array<int, 8> kSizes = {16, 22, 24, 32, 48, 64, 128, 256};
+
+void draw_beaker() {
+  SetColor(kWhite);
+  for (std::int16_t thickness = 0; thickness < 2; ++thickness) {
+    const std::int16_t left = kBeakerLeft + thickness;
+    const std::int16_t right = kBeakerRight - thickness;
+    const std::int16_t bottom = kBeakerBottom - thickness;
+    Line(left, kBeakerTop, left, bottom - kCornerRise);
+    Line(right, kBeakerTop, right, bottom - kCornerRise);
+    Line(left + kCornerRadius, bottom, right - kCornerRadius, bottom);
+    Arc(left + kCornerRadius, bottom - kCornerRise, 180, 270, kCornerRadius);
+    Arc(right - kCornerRadius, bottom - kCornerRise, 270, 360, kCornerRadius);
+    Line(kBeakerLeft - kLipWidth, kBeakerTop + thickness, kBeakerLeft, kBeakerTop + thickness);
+    Line(kBeakerRight, kBeakerTop + thickness, kBeakerRight + kLipWidth, kBeakerTop + thickness);
+  }
+  SetColor(kLightCyan);
+  Line(kBeakerLeft + 2, kWaterLine, kBeakerRight - 2, kWaterLine);
+}
+
+void draw_picture() {
+  std::int16_t driver = kDetect;
+  std::int16_t mode = 0;
+  InitGraph(driver, mode, "");
+  SetGraphMode(kEgaHigh);
+  if (GraphResult() != grOk) {
+    std::fprintf(stderr, "icon: the graphics mode cannot be opened\n");
+    end_program(1);
+  }
+  load_sprites();
+  draw_beaker();
+  for (const Placement& placement : kPicture) {
+    PutImage(placement.x, placement.y, sprite_image(placement.sprite), kXorPut);
+  }
+}
+
+// The drawn part of the page resampled to size x
+// size: each pixel the mean of the source area it covers, fractions of pixels counted as such.
+ega::Picture resample(const ega::Picture& page, int size) {
+  ega::Picture icon{size, size,
+                    std::vector<std::uint8_t>(static_cast<std::size_t>(size) * size * 3)};
+  const double step_x = static_cast<double>(kIconWidth) / size;
+  const double step_y = static_cast<double>(kIconHeight) / size;
+  for (int j = 0; j < size; ++j) {
+    for (int i = 0; i < size; ++i) {
+      const double x0 = i * step_x, x1 = x0 + step_x, y0 = j * step_y, y1 = y0 + step_y;
+      std::array<double, 3> sum{};
+      for (int y = static_cast<int>(y0); y < y1 && y < kIconHeight; ++y) {
+        const double cover_y = std::min<double>(y + 1, y1) - std::max<double>(y, y0);
+        for (int x = static_cast<int>(x0); x < x1 && x < kIconWidth; ++x) {
+          const double cover = cover_y * (std::min<double>(x + 1, x1) - std::max<double>(x, x0));
+          const std::uint32_t colour = page.at(x, y);
+          sum[0] += cover * ((colour >> 16) & 0xFF);
+          sum[1] += cover * ((colour >> 8) & 0xFF);
+          sum[2] += cover * (colour & 0xFF);
+        }
+      }
+      const std::size_t at = (static_cast<std::size_t>(j) * size + i) * 3;
+      for (int c = 0; c < 3; ++c) {
+        icon.rgb[at + c] =
+            static_cast<std::uint8_t>(std::min(255.0, sum[c] / (step_x * step_y) + 0.5));
+      }
+    }
+  }
+  return icon;
+}
+
+bool write_icons(const std::filesystem::path& out, const std::string& name) {
+  std::string error;
+  ega::Display display =
+      ega::Display::open(ega::default_display_path(), ega::DisplayRole::kTool, error);
+  if (!display) {
+    std::fprintf(stderr, "icon: %s\n", error.c_str());
+    return false;
+  }
+  const ega::Picture page = ega::render_page(display.memory(), 0);
+  for (const int size : kSizes) {
+    const std::string label = std::to_string(size) + "x" + std::to_string(size);
+    const std::filesystem::path folder = out / label / "apps";
+    std::error_code made;
+    std::filesystem::create_directories(folder, made);
+    if (made) {
+      std::fprintf(stderr, "icon: cannot make %s: %s\n", folder.c_str(), made.message().c_str());
+      return false;
+    }
+    if (!ega::write_png((folder / (name + ".png")).string(), resample(page, size), error)) {
+      std::fprintf(stderr, "icon: %s\n", error.c_str());
+      return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 3) {
+    std::fprintf(stderr,
+                 "usage: icon OUT NAME   (run in the folder of shapes.out and EGAVGA.BGI)\n");
+    return 2;
+  }
+  start_platform();
+  draw_picture();
+  end_program(write_icons(argv[1], argv[2]) ? 0 : 1);
+}
