@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "platform/picture.h"
+#include "platform/posix/png.h"
 #include "tests/support/child_process.h"
 #include "tests/support/temp_dir.h"
 

@@ -13,9 +13,10 @@
 
 #include "dissolve/sprites.h"
 #include "platform/console.h"
-#include "platform/display.h"
 #include "platform/graph.h"
 #include "platform/picture.h"
+#include "platform/posix/display_file.h"
+#include "platform/posix/png.h"
 
 namespace {
 
