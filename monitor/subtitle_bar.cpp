@@ -281,7 +281,16 @@ std::optional<std::filesystem::path> subtitle_file(const std::string& language,
     error = "cannot find where the monitor is: " + failed.message();
     return std::nullopt;
   }
-  return self.parent_path() / "subtitles" / (language + ".txt");
+  // Beside the monitor in the build folder; installed, in the data folder (given relative to
+  // the monitor's own folder, so that a copy unpacked anywhere finds its own files).
+  const std::filesystem::path name = language + ".txt";
+  const std::filesystem::path beside = self.parent_path() / "subtitles" / name;
+  const std::filesystem::path installed =
+      self.parent_path() / EGA_DATA_FROM_PROGRAMS / "subtitles" / name;
+  if (!std::filesystem::exists(beside, failed) && std::filesystem::exists(installed, failed)) {
+    return installed.lexically_normal();
+  }
+  return beside;
 }
 
 std::optional<subtitles::Subtitles> load_subtitles(const std::string& language,

@@ -10,6 +10,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <cstdio>
 #include <filesystem>
@@ -20,7 +21,9 @@
 #include <vector>
 
 #include "platform/picture.h"
+#include "platform/posix/display_file.h"
 #include "platform/posix/png.h"
+#include "tests/monitor/x_screen.h"
 #include "tests/support/child_process.h"
 #include "tests/support/temp_dir.h"
 
@@ -124,6 +127,49 @@ TEST_P(InstalledCopy, PlaysTheSeriesFromAnotherFolderWritingNothingIntoItsData) 
   EXPECT_EQ(listing(data_in(root_)), data_before);
   EXPECT_EQ(listing(programs_in(root_)), programs_before);
   EXPECT_TRUE(fs::is_empty(elsewhere)) << "the launcher wrote into the folder it was started in";
+}
+
+// The way the desktop entry starts it: the window opens (the installed ega finds the installed
+// monitor), here with the subtitles of the data folder, and 4 typed into it ends the series.
+TEST_P(InstalledCopy, OpensItsOwnWindowWithSubtitlesAndEndsOnFour) {
+  const std::string missing = missing_x_tool();
+  if (!missing.empty()) GTEST_SKIP() << missing << " is not installed (scripts/setup installs it)";
+  VirtualScreen screen;
+  std::string error;
+  ASSERT_TRUE(screen.start(error)) << error;
+  const fs::path display_path = folder_ / "display";
+  ChildProcess series = ChildProcess::start(
+      {launcher_in(root_).string(), "--subtitles", "en"},
+      {.environment = {"EGA_DISPLAY=" + display_path.string(), screen.display_setting(),
+                       "EGA_SPEED=0", "XDG_PICTURES_DIR="},
+       .unset_prefix = "EGA_",
+       .folder = folder_,
+       .input = ChildInput::kNull,
+       .output = ChildOutput::kTogether});
+
+  // The menu painted and ended, with a monitor attached.
+  std::int32_t monitor = 0;
+  const bool shown = eventually(
+      [&] {
+        std::string ignored;
+        const ega::Display display =
+            ega::Display::open(display_path.string(), ega::DisplayRole::kTool, ignored);
+        if (!display) return false;
+        monitor = ega::monitor_attached(display.header())
+                      ? std::atomic_ref<std::int32_t>(display.header().monitor_pid).load()
+                      : 0;
+        return monitor != 0 && display.header().mode == ega::kModeGraphics &&
+               std::atomic_ref<std::int32_t>(display.header().program_pid).load() == 0;
+      },
+      std::chrono::seconds(30));
+  ASSERT_TRUE(shown) << series.output();
+  const fs::path monitor_program = fs::read_symlink("/proc/" + std::to_string(monitor) + "/exe");
+  EXPECT_EQ(monitor_program, programs_in(root_) / "ega-monitor");
+  const std::optional<unsigned long> window = screen.find_window(monitor, std::chrono::seconds(30));
+  ASSERT_TRUE(window) << series.output();
+  ASSERT_TRUE(screen.send_keys(*window, {"4"}));
+  EXPECT_EQ(series.wait(std::chrono::seconds(60)), 0) << series.output();
+  EXPECT_EQ(series.output().find("subtitle"), std::string::npos) << series.output();
 }
 
 TEST_P(InstalledCopy, DesktopEntryIsValidAndStartsTheInstalledLauncherWithItsIcon) {
@@ -248,8 +294,10 @@ TEST_F(Package, DependsOnSdlAndPngAndNothingOfTheBuild) {
   }
   EXPECT_TRUE(names.contains("libsdl2-2.0-0")) << depends;
   EXPECT_TRUE(names.contains("libpng16-16")) << depends;
-  // The rest is what every C++ program needs; no test, benchmark, sanitizer or -dev package.
-  const std::set<std::string> allowed = {"libsdl2-2.0-0", "libpng16-16", "libc6", "libgcc-s1",
+  // The rest is the window's subtitles (SDL2_ttf and its font) and what every C++ program
+  // needs; no test, benchmark, sanitizer or -dev package.
+  const std::set<std::string> allowed = {"libsdl2-2.0-0",     "libpng16-16", "libsdl2-ttf-2.0-0",
+                                         "fonts-dejavu-core", "libc6",       "libgcc-s1",
                                          "libstdc++6"};
   for (const std::string& name : names) {
     EXPECT_TRUE(allowed.contains(name)) << name << " in " << depends;
