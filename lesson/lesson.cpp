@@ -78,13 +78,20 @@ void draw_caption(const Lesson& lesson, CaptionStage stage) {
 void play_run(const Lesson& lesson, const Run& run) {
   // The pause is a 16-bit product, as the wait takes it.
   const auto pause = static_cast<std::uint16_t>(run.delay_unit * kPauseUnitMs);
+  const bool indicator =
+      lesson.first_indicator_scene > 0 && run.first >= lesson.first_indicator_scene;
   for (int i = run.first; i <= run.last; ++i) {
     SetActivePage(active_page);
     SetVisualPage(visual_page);
+    if (run.extra_clear) {
+      set_viewport(lesson.extra_clear_box);
+      ClearViewPort();
+    }
     // The first two frames land on different pages, so both pages carry the caption.
     if (i - run.first < 2) draw_caption(lesson, run.stage);
     clear_animation_box(run.box.x1, run.box.y1, run.box.x2, run.box.y2);
     draw_scene_sprites(i);
+    if (indicator) draw_indicator(i);
     lesson.draw_apparatus(i);
     wait_ms(pause);
     active_page = static_cast<std::uint8_t>(1 - active_page);

@@ -56,13 +56,15 @@ struct LegendRow {
 
 // One run of the frame player: scenes first to last, pauses of delay_unit x 5 ms, the box
 // cleared before every frame, its caption stage (0 none); the conclusion line written on the
-// page on view before it, and a prompt after it.
+// page on view before it, a prompt after it, and whether every frame also clears the lesson's
+// extra box.
 struct Run {
   std::int16_t first, last, delay_unit;
   Box box;
   CaptionStage stage;
   bool conclusion_before;
   bool prompt_after;
+  bool extra_clear = false;
 };
 
 // What a sprite shows, for the checks of the story: its chemical formula ("Zn", "SO4", "H2O";
@@ -87,6 +89,11 @@ struct Lesson {
   const char* scene_file;
   // Draws the apparatus of scene s over its frame, after the sprites; must survive itself.
   void (*draw_apparatus)(int s);
+  // The box that the runs with extra_clear clear on every frame, before the captions.
+  Box extra_clear_box = {0, 0, 0, 0};
+  // Runs from this scene on draw the energy indicator of the frame player (draw_indicator) over
+  // their sprites; 0 for a lesson without one.
+  std::int16_t first_indicator_scene = 0;
   std::span<const Particle> particles;
   int largest_step;  // pixels a particle may move from one scene to the next
 };
