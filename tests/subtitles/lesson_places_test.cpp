@@ -26,8 +26,8 @@ class LessonPlaces : public testing::Test {
  protected:
   void SetUp() override {
     folder_ = make_temp_dir("lesson-places");
-    for (const char* file :
-         {"EGAVGA.BGI", "shapes.out", "shapes.tex", "balance.out", "balance.tex"}) {
+    for (const char* file : {"EGAVGA.BGI", "shapes.out", "shapes.tex", "balance.out", "balance.tex",
+                             "cells.out", "cells.tex"}) {
       fs::copy_file(fs::path(EGA_DEMO_DIR) / file, folder_ / file);
     }
   }
@@ -108,16 +108,21 @@ TEST_F(LessonPlaces, EveryPromptShowsItsPlaceInEveryRunHoweverTheEntersCome) {
   EXPECT_EQ(place_at_prompt(kLessonPrompts), subtitles::Place::kNone);
 }
 
-// Another lesson of the series draws no caption of this one: its subtitle bar stays empty.
-TEST_F(LessonPlaces, TheBalanceLessonShowsNoPlaceOfDissolve) {
-  constexpr int kBalancePrompts = 9;
-  ChildProcess balance = start_lesson("balance");
-  for (int n = 1; n <= kBalancePrompts; ++n) {
-    SCOPED_TRACE("balance, prompt " + std::to_string(n));
-    EXPECT_EQ(place_at_prompt(n), subtitles::Place::kNone);
-    ASSERT_TRUE(balance.write_input("\r"));
+// The other lessons of the series draw no caption of this one: their subtitle bar stays empty.
+TEST_F(LessonPlaces, TheOtherLessonsShowNoPlaceOfDissolve) {
+  struct Lesson {
+    const char* program;
+    int prompts;
+  };
+  for (const Lesson& lesson : {Lesson{"balance", 9}, Lesson{"cells", 12}}) {
+    ChildProcess run = start_lesson(lesson.program);
+    for (int n = 1; n <= lesson.prompts; ++n) {
+      SCOPED_TRACE(std::string(lesson.program) + ", prompt " + std::to_string(n));
+      EXPECT_EQ(place_at_prompt(n), subtitles::Place::kNone);
+      ASSERT_TRUE(run.write_input("\r"));
+    }
+    EXPECT_EQ(run.wait(kLimit), 0) << lesson.program;
   }
-  EXPECT_EQ(balance.wait(kLimit), 0);
 }
 
 }  // namespace
