@@ -349,6 +349,16 @@ TEST_F(Package, HoldsTheSeriesAndNothingElse) {
   EXPECT_EQ(files, expected) << contents;
 }
 
+TEST_F(Package, NamesNoFolderOfTheBuildMachine) {
+  for (const auto& entry : fs::recursive_directory_iterator(kUnpacked)) {
+    if (!entry.is_regular_file()) continue;
+    const std::string content = read_file(entry.path());
+    for (const std::string folder : {EGA_SOURCE_DIR, EGA_BINARY_DIR}) {
+      EXPECT_EQ(content.find(folder), std::string::npos) << entry.path() << " names " << folder;
+    }
+  }
+}
+
 TEST_F(Package, CopyrightCarriesTheLicenceAndTheOutsideDataNotices) {
   const std::string copyright = read_file(kUnpacked / "usr/share/doc" / kName / "copyright");
   for (const char* part :
