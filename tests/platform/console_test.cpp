@@ -207,7 +207,7 @@ TEST(Keys, ATerminalGivesExtendedKeysAndGetsItsSettingsBack) {
   ProbeFolder run;
   ChildProcess child =
       start_child({kProbe, "keys", "10"}, {run.display_setting()}, ChildInput::kTerminal);
-  const termios before = child.terminal();
+  const termios before = child.terminal_at_start();
   ASSERT_TRUE(child.wait_for_errors("reading"));
   EXPECT_EQ(child.terminal().c_lflag & (ECHO | ICANON), 0u);
   EXPECT_NE(child.terminal().c_lflag & ISIG, 0u);
@@ -243,7 +243,7 @@ TEST_P(TerminalWayOut, GivesTheTerminalItsSettingsBack) {
   ProbeFolder run;
   ChildProcess child =
       start_child({kProbe, "keys", "1"}, {run.display_setting()}, ChildInput::kTerminal);
-  const termios before = child.terminal();
+  const termios before = child.terminal_at_start();
   ASSERT_TRUE(child.wait_for_errors("reading"));
   if (GetParam().signal == 0) {
     child.write_input("a");

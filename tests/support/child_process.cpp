@@ -70,6 +70,7 @@ ChildProcess ChildProcess::start(const std::vector<std::string>& argv,
   int input[2] = {-1, -1};  // the child's end, the test's end
   int out[2] = {-1, -1};
   int err[2] = {-1, -1};
+  termios terminal_at_start{};
   bool opened = true;
   switch (options.input) {
     case ChildInput::kPipe:
@@ -82,6 +83,7 @@ ChildProcess ChildProcess::start(const std::vector<std::string>& argv,
     case ChildInput::kTerminal:
       opened = openpty(&input[1], &input[0], nullptr, nullptr, nullptr) == 0;
       if (opened) {
+        tcgetattr(input[0], &terminal_at_start);
         fcntl(input[0], F_SETFD, FD_CLOEXEC);
         fcntl(input[1], F_SETFD, FD_CLOEXEC);
       }
@@ -120,6 +122,7 @@ ChildProcess ChildProcess::start(const std::vector<std::string>& argv,
   ChildProcess child;
   if (options.input == ChildInput::kTerminal) {
     child.terminal_ = input[0];
+    child.terminal_at_start_ = terminal_at_start;
   } else {
     close(input[0]);
   }
@@ -141,6 +144,7 @@ ChildProcess& ChildProcess::operator=(ChildProcess&& other) noexcept {
   std::swap(out_, other.out_);
   std::swap(err_, other.err_);
   std::swap(terminal_, other.terminal_);
+  std::swap(terminal_at_start_, other.terminal_at_start_);
   std::swap(status_, other.status_);
   std::swap(result_, other.result_);
   std::swap(deadline_, other.deadline_);

@@ -76,6 +76,8 @@ class ChildProcess {
   void close_input();
   // The settings of the child's terminal as they are now (kTerminal only).
   termios terminal() const;
+  // Its settings as the terminal was made, before the child could change them (kTerminal only).
+  const termios& terminal_at_start() const { return terminal_at_start_; }
   // Waits up to `limit` for the child to end: its exit code (128 + signal when killed), or
   // nothing when it still runs.
   std::optional<int> wait(std::chrono::milliseconds limit);
@@ -98,6 +100,7 @@ class ChildProcess {
   int out_ = -1;
   int err_ = -1;
   int terminal_ = -1;  // the terminal side the child reads, kept to look at its settings
+  termios terminal_at_start_{};
   std::optional<int> status_;
   ChildResult result_;
   std::chrono::steady_clock::time_point deadline_{};
