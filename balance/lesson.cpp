@@ -8,6 +8,8 @@
 #include "platform/graph.h"
 
 namespace balance {
+
+using dissolve::draw_beaker;
 namespace {
 
 using lesson::Box;

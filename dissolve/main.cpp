@@ -4,6 +4,6 @@
 
 int main() {
   start_platform();
-  run_demonstration();
+  dissolve::run_demonstration();
   end_program(0);
 }

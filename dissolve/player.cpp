@@ -11,6 +11,8 @@
 #include "platform/display.h"
 #include "platform/graph.h"
 
+namespace dissolve {
+
 std::uint8_t active_page = 0;
 std::uint8_t visual_page = 0;
 
@@ -223,3 +225,5 @@ void play_frames(std::int16_t first, std::int16_t last, std::int16_t delay_unit,
   SetActivePage(visual_page);
   SetVisualPage(visual_page);
 }
+
+}  // namespace dissolve

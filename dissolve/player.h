@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+namespace dissolve {
+
 // Selects the captions of a run: 1 to 7 a stage of the caption table, 0 (or any other value)
 // none.
 using CaptionStage = std::int16_t;
@@ -39,3 +41,5 @@ void draw_indicator(int s);
 // Draws the beaker outline in white and its water line in light cyan, in write mode 2, so that
 // drawing it over itself leaves it unchanged.
 void draw_beaker();
+
+}  // namespace dissolve

@@ -4,6 +4,8 @@
 #include "platform/console.h"
 #include "platform/display.h"
 
+namespace dissolve {
+
 void draw_enter_button() {
   SetColor(kWhite);
   // The frame player leaves write mode 2 behind; the button overwrites.
@@ -23,3 +25,5 @@ void wait_for_enter() {
   ClearViewPort();
   SetViewPort(0, 0, ega::kMaxX, ega::kMaxY, true);
 }
+
+}  // namespace dissolve

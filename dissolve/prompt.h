@@ -7,6 +7,8 @@
 
 #include "platform/graph.h"
 
+namespace dissolve {
+
 // The carriage-return arrow, in the vertex layout FillPoly takes; the last vertex repeats the
 // first, so the list closes the outline itself.
 inline constexpr std::array<PointType, 10> EnterArrow = {{
@@ -36,3 +38,5 @@ void draw_enter_button();
 // then clears the button box to black. Leaves the full-screen viewport with clipping, colour 15,
 // write mode 0 and the solid magenta fill.
 void wait_for_enter();
+
+}  // namespace dissolve

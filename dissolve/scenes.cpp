@@ -24,6 +24,8 @@
 
 #include "platform/console.h"
 
+namespace dissolve {
+
 SceneTable scene_table;
 std::int16_t scene_count = 0;
 
@@ -66,3 +68,5 @@ void load_scenes(const char* file_name) {
   }
   close_text(file);
 }
+
+}  // namespace dissolve

@@ -6,6 +6,8 @@
 #include <array>
 #include <cstdint>
 
+namespace dissolve {
+
 inline constexpr int kSceneCount = 60;
 inline constexpr int kSceneEntries = 35;
 inline constexpr char kSceneFileName[] = "shapes.tex";
@@ -42,3 +44,5 @@ void reset_scenes();
 // 60; groups beyond the 35th of a scene are read and dropped. A missing file (2) or a run that
 // is no integer (106) ends the program with the runtime error report.
 void load_scenes(const char* file_name = kSceneFileName);
+
+}  // namespace dissolve

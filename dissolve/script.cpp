@@ -14,6 +14,8 @@
 #include "platform/display.h"
 #include "platform/graph.h"
 
+namespace dissolve {
+
 namespace {
 
 constexpr char kGraphicsErrorPrefix[] = " graphics system error:";
@@ -109,3 +111,5 @@ void run_demonstration() {
   open_graphics();
   CloseGraph();
 }
+
+}  // namespace dissolve

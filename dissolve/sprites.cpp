@@ -19,6 +19,8 @@
 
 #include "platform/graph.h"
 
+namespace dissolve {
+
 SpriteStore sprite_store{};
 
 const void* sprite_image(int n) {
@@ -68,3 +70,5 @@ void load_sprites(const char* file_name) {
   }
   close_bytes(file);
 }
+
+}  // namespace dissolve

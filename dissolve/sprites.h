@@ -9,6 +9,8 @@
 
 #include "platform/console.h"
 
+namespace dissolve {
+
 inline constexpr int kSpriteSlots = 21;
 inline constexpr char kSpriteFileName[] = "shapes.out";
 
@@ -43,3 +45,5 @@ const void* capture_sprite(ByteFile& file);
 // by drawing the block over itself with XOR, stores the block's size in `size` and returns it.
 const void* grab_image(std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_t y2,
                        std::uint16_t& size);
+
+}  // namespace dissolve

@@ -7,6 +7,8 @@
 #include "glyphs/glyphs.h"
 #include "platform/short_text.h"
 
+namespace dissolve {
+
 // The title "溶解过程" (the process of dissolving), one character per text.
 inline constexpr ShortText kTitleCharacter1 = to_gb2312("溶", kDissolveGlyphs);
 inline constexpr ShortText kTitleCharacter2 = to_gb2312("解", kDissolveGlyphs);
@@ -51,3 +53,5 @@ inline constexpr ShortText kStage7Line1 =
 inline constexpr ShortText kStage7Line2 =
     to_gb2312("是溶质微粒在扩散过程中和水合过程", kDissolveGlyphs);
 inline constexpr ShortText kStage7Line3 = to_gb2312("中能量变化的总的效应。", kDissolveGlyphs);
+
+}  // namespace dissolve

@@ -5,6 +5,8 @@
 #include "dissolve/dissolve_glyphs.h"
 #include "platform/graph.h"
 
+namespace dissolve {
+
 GlyphRows glyph_rows{};
 
 namespace {
@@ -17,11 +19,11 @@ void use_glyph_table(GlyphTableView glyphs) {
 
 int find_glyph(const ShortText& code) {
   if (code.length != kGlyphCodeBytes) return 0;
-  return find_glyph(selected_glyphs.codes, code[0], code[1]);
+  return ::find_glyph(selected_glyphs.codes, code[0], code[1]);
 }
 
 void load_glyph(int n) {
-  load_glyph(selected_glyphs.table, n, glyph_rows);
+  ::load_glyph(selected_glyphs.table, n, glyph_rows);
 }
 
 void draw_glyph_opaque(std::int16_t x, std::int16_t bottom, std::int16_t xscale,
@@ -61,3 +63,5 @@ void write_glyphs(std::int16_t x, std::int16_t y, ShortText text, std::int16_t x
     column += kGlyphStep;
   }
 }
+
+}  // namespace dissolve

@@ -9,6 +9,8 @@
 #include "glyphs/glyphs.h"
 #include "platform/short_text.h"
 
+namespace dissolve {
+
 // Characters step by 15 unscaled units, so neighbours overlap by one column.
 inline constexpr int kGlyphStep = 15;
 
@@ -43,3 +45,5 @@ void draw_glyph_opaque(std::int16_t x, std::int16_t bottom, std::int16_t xscale,
 // a code missing from the table draws nothing but still takes its place.
 void write_glyphs(std::int16_t x, std::int16_t y, ShortText text, std::int16_t xscale,
                   std::int16_t yscale, std::uint16_t background, std::uint16_t foreground);
+
+}  // namespace dissolve

@@ -11,6 +11,8 @@
 #include "platform/graph.h"
 
 namespace lesson {
+
+using namespace dissolve;
 namespace {
 
 constexpr std::int16_t kTitleScale = 4;

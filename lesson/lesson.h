@@ -14,6 +14,10 @@
 
 namespace lesson {
 
+// The pieces of the dissolution demonstration that a lesson is made of.
+using dissolve::CaptionStage;
+using dissolve::GlyphTableView;
+
 // A screen rectangle, corners included (pixels).
 struct Box {
   std::int16_t x1, y1, x2, y2;

@@ -5,7 +5,7 @@
 
 int main() {
   start_platform();
-  open_graphics();
-  paint_menu();
+  menu::open_graphics();
+  menu::paint_menu();
   end_program(0);
 }

@@ -8,6 +8,8 @@
 #include "platform/console.h"
 #include "platform/graph.h"
 
+namespace menu {
+
 namespace {
 
 // The aspect ratio the program sets: 10000 / 1.1, rounded, for the y value.
@@ -114,3 +116,5 @@ void paint_menu() {
     }
   }
 }
+
+}  // namespace menu

@@ -7,6 +7,8 @@
 
 #include "platform/short_text.h"
 
+namespace menu {
+
 // Opens the 640 x 350 two-page graphics mode: InitGraph with auto-detection and the driver file
 // of the current directory, then SetGraphMode(1). On failure writes " graphics system error:"
 // and the library's message as one line and ends the program with exit code 1.
@@ -39,3 +41,5 @@ extern const std::array<PaintStep, kPaintStepCount> kMenuPainting;
 
 // Performs the painting steps in order up to the end step. NOTE: the graphics mode must be open.
 void paint_menu();
+
+}  // namespace menu

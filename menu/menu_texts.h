@@ -9,6 +9,8 @@
 #include "menu/menu_glyphs.h"
 #include "platform/short_text.h"
 
+namespace menu {
+
 inline constexpr ShortText kTitleText = to_gb2312("{y-02}化  学  演  示  课  件", kMenuGlyphs);
 inline constexpr ShortText kItem1Text = to_gb2312("{y-02}(1).  溶解过程", kMenuGlyphs);
 inline constexpr ShortText kItem2Text = to_gb2312("{y-02}(2).  原电池与电解池", kMenuGlyphs);
@@ -25,3 +27,5 @@ inline constexpr std::array<const ShortText*, 10> kMenuTexts = {
     &kTitleText,  &kItem1Text,    &kItem2Text,    &kItem3Text,        &kItem4Text,
     &kPromptText, &kAuthors1Text, &kAuthors2Text, &kInstitution1Text, &kInstitution2Text,
 };
+
+}  // namespace menu

@@ -8,6 +8,8 @@
 #include "menu/menu_glyphs.h"
 #include "platform/graph.h"
 
+namespace menu {
+
 namespace {
 
 // The glyph being drawn: load_glyph fills it, draw_glyph reads it.
@@ -135,11 +137,11 @@ void set_text_style(const Style& style) {
 }  // namespace
 
 int find_glyph(std::uint8_t lead, std::uint8_t trail) {
-  return find_glyph(kMenuGlyphs.codes, lead, trail);
+  return ::find_glyph(kMenuGlyphs.codes, lead, trail);
 }
 
 void load_glyph(int n) {
-  load_glyph(kMenuGlyphs.table, n, glyph_rows);
+  ::load_glyph(kMenuGlyphs.table, n, glyph_rows);
 }
 
 void draw_glyph(std::uint16_t left, std::uint16_t top, std::int16_t xscale, std::int16_t yscale,
@@ -196,3 +198,5 @@ void write_styled(std::uint16_t x, std::uint16_t y, ShortText text, std::int16_t
     }
   }
 }
+
+}  // namespace menu

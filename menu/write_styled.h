@@ -8,6 +8,8 @@
 
 #include "platform/short_text.h"
 
+namespace menu {
+
 // Where a line that has run past the right side starts again.
 inline constexpr std::uint16_t kWrapAfterX = 624;  // a character starting beyond it wraps
 inline constexpr std::uint16_t kWrapToX = 48;
@@ -33,3 +35,5 @@ void load_glyph(int n);
 // xscale x yscale pixels by PutPixel, column by column; clear bits paint nothing.
 void draw_glyph(std::uint16_t left, std::uint16_t top, std::int16_t xscale, std::int16_t yscale,
                 std::uint16_t colour);
+
+}  // namespace menu

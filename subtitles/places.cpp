@@ -13,6 +13,8 @@
 namespace subtitles {
 namespace {
 
+using namespace dissolve;  // the lesson's texts
+
 constexpr int kGlyphStep = 15;  // unscaled columns from one character to the next
 
 // One text as the lesson draws it: at unscaled (x, y) of a viewport whose top is `top` screen

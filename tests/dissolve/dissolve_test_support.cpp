@@ -4,6 +4,8 @@
 #include "dissolve/dissolve_glyphs.h"
 #include "dissolve/write_glyphs.h"
 
+using namespace dissolve;
+
 int glyph_of(const ShortText& text, int j) {
   ShortText code;
   code.length = 2;

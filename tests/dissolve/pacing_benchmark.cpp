@@ -14,6 +14,8 @@
 #include "tests/dissolve/demonstration_data.h"
 #include "tests/support/temp_dir.h"
 
+using namespace dissolve;
+
 namespace {
 
 // Plays one run per iteration and reports the mean time from one frame to the next.

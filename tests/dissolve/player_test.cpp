@@ -15,6 +15,8 @@
 #include "tests/dissolve/dissolve_test_support.h"
 #include "tests/support/fake_pause_clock.h"
 
+using namespace dissolve;
+
 namespace {
 
 constexpr std::uint8_t kBackdrop = kLightGray;

@@ -9,6 +9,8 @@
 #include "platform/console.h"
 #include "tests/dissolve/dissolve_test_support.h"
 
+using namespace dissolve;
+
 namespace {
 
 constexpr std::uint8_t kBackdrop = kLightGray;

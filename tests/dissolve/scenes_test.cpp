@@ -10,6 +10,8 @@
 #include "platform/console.h"
 #include "tests/dissolve/dissolve_test_support.h"
 
+using namespace dissolve;
+
 namespace {
 
 struct Group {

@@ -11,6 +11,8 @@
 #include "dissolve/texts.h"
 #include "tests/dissolve/dissolve_test_support.h"
 
+using namespace dissolve;
+
 namespace {
 
 constexpr std::uint8_t kUntouched = kLightGray;

@@ -8,6 +8,8 @@
 #include "platform/console.h"
 #include "tests/fuzz/fuzz_support.h"
 
+using namespace dissolve;
+
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   start_fuzz_platform(false);
   return 0;

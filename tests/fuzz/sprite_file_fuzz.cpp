@@ -9,6 +9,8 @@
 #include "platform/graph.h"
 #include "tests/fuzz/fuzz_support.h"
 
+using namespace dissolve;
+
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   start_fuzz_platform(true);
   return 0;

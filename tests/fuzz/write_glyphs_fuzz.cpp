@@ -16,6 +16,8 @@
 #include "platform/program_display.h"
 #include "tests/fuzz/fuzz_support.h"
 
+using namespace dissolve;
+
 namespace {
 
 // Scales up to what more than fills the screen (a glyph at 16 is 256 pixels wide); a larger one

@@ -18,6 +18,8 @@
 #include "tests/fuzz/fuzz_support.h"
 #include "tests/support/temp_dir.h"
 
+using namespace menu;
+
 namespace {
 
 // Scales up to what more than fills the screen (a glyph at 16 is 256 pixels wide); a larger one

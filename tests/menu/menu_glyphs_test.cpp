@@ -11,6 +11,8 @@
 #include "menu/menu_texts.h"
 #include "menu/write_styled.h"
 
+using namespace menu;
+
 namespace {
 
 int code_of_entry(int n) {

@@ -10,6 +10,8 @@
 #include "platform/program_display.h"
 #include "tests/menu/menu_test_support.h"
 
+using namespace menu;
+
 namespace {
 
 constexpr std::uint8_t kMark = kMagenta;  // fills the bottom rows before the painting

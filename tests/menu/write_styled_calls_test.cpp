@@ -14,6 +14,8 @@
 #include "menu/write_styled.h"
 #include "tests/menu/fake_graph.h"
 
+using namespace menu;
+
 namespace {
 
 constexpr std::uint16_t kInk = 14;

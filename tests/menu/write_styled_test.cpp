@@ -14,6 +14,8 @@
 #include "platform/program_display.h"
 #include "tests/menu/menu_test_support.h"
 
+using namespace menu;
+
 namespace {
 
 class WriteStyled : public testing::Test {

@@ -10,6 +10,8 @@
 #include "subtitles/places.h"
 #include "tests/dissolve/dissolve_test_support.h"
 
+using namespace dissolve;
+
 namespace {
 
 using subtitles::Place;

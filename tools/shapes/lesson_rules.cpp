@@ -52,7 +52,7 @@ struct LessonChecker {
   }
 
   void check_sprite_file() {
-    if (static_cast<int>(sprites.size()) > kSpriteSlots) {
+    if (static_cast<int>(sprites.size()) > dissolve::kSpriteSlots) {
       problems.push_back(names.sprites + ": " + std::to_string(sprites.size()) +
                          " sprites, but the store keeps only 21");
     }

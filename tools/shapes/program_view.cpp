@@ -17,6 +17,8 @@
 #include "platform/posix/png.h"
 
 namespace shapes {
+
+using namespace dissolve;  // the program's own loaders and drawing
 namespace {
 
 namespace fs = std::filesystem;

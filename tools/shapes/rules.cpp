@@ -75,7 +75,7 @@ struct Checker {
 
   void check_sprite_file() {
     const std::string& file = names.sprites;
-    if (static_cast<int>(sprites.size()) > kSpriteSlots) {
+    if (static_cast<int>(sprites.size()) > dissolve::kSpriteSlots) {
       problems.push_back(file + ": " + std::to_string(sprites.size()) +
                          " sprites, but the store keeps only 21");
     }

@@ -13,8 +13,8 @@
 
 namespace shapes {
 
-inline constexpr int kScenes = kSceneCount;             // scenes of the scene table
-inline constexpr int kEntriesPerScene = kSceneEntries;  // placements a scene holds
+inline constexpr int kScenes = dissolve::kSceneCount;             // scenes of the scene table
+inline constexpr int kEntriesPerScene = dissolve::kSceneEntries;  // placements a scene holds
 inline constexpr int kIndicatorEntry = 27;  // entries 27 and 28 are the energy indicator
 // The runs from scene 32 on draw the indicator; the script plays no scene after 57.
 inline constexpr int kFirstIndicatorScene = 32;
