@@ -3,6 +3,7 @@
 // the beaker outline.
 #include "dissolve/player.h"
 
+#include "dissolve/runs.h"
 #include "dissolve/scenes.h"
 #include "dissolve/sprites.h"
 #include "dissolve/texts.h"
@@ -91,17 +92,10 @@ constexpr LegendRow kLegend[] = {
 };
 // clang-format on
 
-// The two runs whose every frame also clears this strip at the left of the header band.
+// The runs of the script's table marked so clear this strip at the left of the header band on
+// every frame.
 constexpr Box kExtraClear = {0, 45, 105, 150};
-struct SceneRun {
-  std::int16_t first, last;
-};
-constexpr SceneRun kRunsWithExtraClear[] = {{20, 27}, {26, 31}};
 
-// Runs starting at this scene or later draw the energy indicator.
-constexpr std::int16_t kFirstIndicatorScene = 32;
-constexpr int kIndicatorEntry = 27;      // drawn first, as a plain copy
-constexpr int kIndicatorFillEntry = 28;  // drawn next; its inside is filled red
 constexpr std::uint16_t kPauseUnitMs = 5;
 
 // Clears the box on the active page; the box stays the viewport.
@@ -124,10 +118,11 @@ void draw_legend() {
   }
 }
 
-// True for the runs that clear kExtraClear on every frame.
+// True for the scenes first to last of a run of the script that clears kExtraClear on every
+// frame.
 bool has_extra_clear(std::int16_t first, std::int16_t last) {
-  for (const SceneRun& run : kRunsWithExtraClear) {
-    if (run.first == first && run.last == last) return true;
+  for (const Run& run : kRuns) {
+    if (run.extra_clear && run.first == first && run.last == last) return true;
   }
   return false;
 }
@@ -180,10 +175,9 @@ void draw_indicator(int s) {
   const SceneEntry& level = scene_entry(s, kIndicatorFillEntry);
   if (const void* image = entry_image(level)) {
     PutImage(level.x, level.y, image, kCopyPut);
-    // The sprite has a closed white outline around its pixel (2, 2).
     SetFillStyle(kSolidFill, kRed);
-    FloodFill(static_cast<std::int16_t>(level.x + 2), static_cast<std::int16_t>(level.y + 2),
-              kWhite);
+    FloodFill(static_cast<std::int16_t>(level.x + kIndicatorFillOffset),
+              static_cast<std::int16_t>(level.y + kIndicatorFillOffset), kWhite);
   }
 }
 

@@ -11,6 +11,15 @@ namespace dissolve {
 // none.
 using CaptionStage = std::int16_t;
 
+// The energy indicator: runs starting at kFirstIndicatorScene or later draw entry
+// kIndicatorEntry of every scene as a plain copy, then entry kIndicatorFillEntry, whose sprite
+// has a closed white outline round its pixel (kIndicatorFillOffset, kIndicatorFillOffset) that
+// is filled red from there.
+inline constexpr std::int16_t kFirstIndicatorScene = 32;
+inline constexpr int kIndicatorEntry = 27;
+inline constexpr int kIndicatorFillEntry = 28;
+inline constexpr int kIndicatorFillOffset = 2;
+
 // The page the next frame is drawn on, and the page shown meanwhile; always 0 and 1 in some
 // order. The script sets them once; every frame swaps them.
 extern std::uint8_t active_page;

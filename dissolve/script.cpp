@@ -6,6 +6,7 @@
 
 #include "dissolve/player.h"
 #include "dissolve/prompt.h"
+#include "dissolve/runs.h"
 #include "dissolve/scenes.h"
 #include "dissolve/sprites.h"
 #include "dissolve/texts.h"
@@ -77,35 +78,15 @@ void run_demonstration() {
   // The first frame is drawn on page 1 while the title on page 0 is shown.
   visual_page = 0;
   active_page = 1;
-  // Each run: first and last scene, delay unit (x 5 ms), animation box x1, y1, x2, y2, stage.
-  play_frames(1, 31, 10, 0, 60, 560, 349, 1);
-  wait_for_enter();
-  play_frames(1, 6, 100, 0, 135, 639, 349, 2);
-  play_frames(1, 6, 100, 0, 135, 639, 349, 0);
-  wait_for_enter();
-  play_frames(7, 13, 100, 0, 60, 639, 349, 3);
-  wait_for_enter();
-  play_frames(14, 20, 100, 0, 151, 639, 349, 4);
-  play_frames(14, 20, 100, 0, 151, 639, 349, 0);
-  wait_for_enter();
-  play_frames(32, 38, 100, 0, 151, 639, 349, 5);
-  wait_for_enter();
-  play_frames(39, 45, 100, 0, 151, 639, 349, 6);
-  wait_for_enter();
-  // The line is written on the page on view; the next run flips the pages, so it flashes, and
-  // its even number of frames ends on the line's page, so it stands at the prompt.
-  write_conclusion_line();
-  play_frames(20, 27, 100, 0, 151, 639, 349, 0);
-  wait_for_enter();
-  play_frames(46, 51, 100, 0, 151, 639, 349, 5);
-  wait_for_enter();
-  play_frames(52, 57, 100, 0, 151, 639, 349, 6);
-  wait_for_enter();
-  write_conclusion_line();
-  play_frames(26, 31, 100, 0, 151, 639, 349, 0);
-  wait_for_enter();
-  play_frames(14, 31, 10, 0, 151, 630, 349, 7);
-  wait_for_enter();  // the last prompt
+  for (const Run& run : kRuns) {
+    // The line is written on the page on view; the run after it flips the pages, so it
+    // flashes, and its even number of frames ends on the line's page, so it stands at the
+    // prompt.
+    if (run.conclusion_before) write_conclusion_line();
+    play_frames(run.first, run.last, run.delay_unit, run.box.x1, run.box.y1, run.box.x2, run.box.y2,
+                run.stage);
+    if (run.prompt_after) wait_for_enter();
+  }
 
   // Opening again records the graphics mode itself, so CloseGraph leaves it on, blank.
   open_graphics();
