@@ -5,6 +5,7 @@
 #include <set>
 
 #include "dissolve/sprites.h"
+#include "platform/graph.h"
 #include "tools/shapes/canvas.h"
 
 namespace shapes {
@@ -13,9 +14,7 @@ namespace {
 constexpr int kChlorideSprite = 2;
 constexpr int kSodiumSprite = 3;
 constexpr int kWaterSprite = 5;
-constexpr std::uint8_t kWhite = 15;
-constexpr std::uint8_t kRed = 4;
-constexpr int kFillOffset = 2;  // the fill starts at pixel (2, 2) of entry 28's sprite
+using dissolve::kIndicatorFillOffset;  // the fill starts at this pixel of entry 28's sprite
 
 // The legend of the first caption stage: a sprite drawn by copy, its name below it.
 struct LegendPlace {
@@ -32,21 +31,8 @@ constexpr LegendPlace kLegend[] = {
 };
 
 // The runs of scenes as the script plays them, each with the box cleared before every frame.
-struct Run {
-  int first;
-  int last;
-  int x1;
-  int y1;
-  int x2;
-  int y2;
-};
-constexpr Run kRuns[] = {
-    // first last   x1   y1   x2   y2
-    {1, 31, 0, 60, 560, 349},   {1, 6, 0, 135, 639, 349},   {7, 13, 0, 60, 639, 349},
-    {14, 20, 0, 151, 639, 349}, {32, 38, 0, 151, 639, 349}, {39, 45, 0, 151, 639, 349},
-    {20, 27, 0, 151, 639, 349}, {46, 51, 0, 151, 639, 349}, {52, 57, 0, 151, 639, 349},
-    {26, 31, 0, 151, 639, 349}, {14, 31, 0, 151, 630, 349},
-};
+using dissolve::kRuns;
+using dissolve::Run;
 
 struct Checker {
   const FileNames& names;
@@ -192,11 +178,12 @@ struct Checker {
             rule = what + " and starts above the screen";
           } else if (entry.y + image->height > kScreenHeight) {
             rule = what + " and crosses the bottom edge";
-          } else if (entry.x < run.x1 || entry.y < run.y1 || entry.x + image->width - 1 > run.x2 ||
-                     entry.y + image->height - 1 > run.y2) {
-            rule = what + " and leaves the box (" + std::to_string(run.x1) + ", " +
-                   std::to_string(run.y1) + ")-(" + std::to_string(run.x2) + ", " +
-                   std::to_string(run.y2) + ") of the run " + std::to_string(run.first) + ".." +
+          } else if (entry.x < run.box.x1 || entry.y < run.box.y1 ||
+                     entry.x + image->width - 1 > run.box.x2 ||
+                     entry.y + image->height - 1 > run.box.y2) {
+            rule = what + " and leaves the box (" + std::to_string(run.box.x1) + ", " +
+                   std::to_string(run.box.y1) + ")-(" + std::to_string(run.box.x2) + ", " +
+                   std::to_string(run.box.y2) + ") of the run " + std::to_string(run.first) + ".." +
                    std::to_string(run.last) + ", so it would leave a trail";
           }
           if (!rule.empty()) {
@@ -278,8 +265,8 @@ struct Checker {
     const SpriteSource* image = sprite(liquid.sprite);
     if (image == nullptr) return;
     const std::string which = "sprite " + std::to_string(liquid.sprite);
-    if (image->width <= kFillOffset || image->height <= kFillOffset ||
-        image->at(kFillOffset, kFillOffset) == kWhite) {
+    if (image->width <= kIndicatorFillOffset || image->height <= kIndicatorFillOffset ||
+        image->at(kIndicatorFillOffset, kIndicatorFillOffset) == kWhite) {
       report(s, kIndicatorEntry + 1,
              which + " has no inside at its pixel (2, 2) for the red fill: that pixel is white " +
                  "or beyond the sprite");
@@ -287,7 +274,8 @@ struct Checker {
     }
     Canvas alone;
     put_copy(alone, *image, 0, 0);
-    for (const FillPoint& point : flood_fill(alone, kFillOffset, kFillOffset, kRed, kWhite)) {
+    for (const FillPoint& point :
+         flood_fill(alone, kIndicatorFillOffset, kIndicatorFillOffset, kRed, kWhite)) {
       if (point.x >= image->width - 1 || point.y >= image->height - 1 || point.x == 0 ||
           point.y == 0) {
         report(s, kIndicatorEntry + 1,
@@ -308,8 +296,8 @@ struct Checker {
       if (const SpriteSource* each = sprite(entry.sprite)) put_copy(page, *each, entry.x, entry.y);
     }
     if (!drawable(*image, liquid.x, liquid.y)) return;  // reported with the boxes
-    const int fill_x = liquid.x + kFillOffset;
-    const int fill_y = liquid.y + kFillOffset;
+    const int fill_x = liquid.x + kIndicatorFillOffset;
+    const int fill_y = liquid.y + kIndicatorFillOffset;
     for (const FillPoint& point : flood_fill(page, fill_x, fill_y, kRed, kWhite)) {
       if (point.x < liquid.x || point.y < liquid.y || point.x >= liquid.x + image->width ||
           point.y >= liquid.y + image->height) {

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "dissolve/player.h"
+#include "dissolve/runs.h"
 #include "dissolve/scenes.h"
 #include "tools/shapes/sprite_source.h"
 
@@ -15,10 +17,11 @@ namespace shapes {
 
 inline constexpr int kScenes = dissolve::kSceneCount;             // scenes of the scene table
 inline constexpr int kEntriesPerScene = dissolve::kSceneEntries;  // placements a scene holds
-inline constexpr int kIndicatorEntry = 27;  // entries 27 and 28 are the energy indicator
-// The runs from scene 32 on draw the indicator; the script plays no scene after 57.
-inline constexpr int kFirstIndicatorScene = 32;
-inline constexpr int kLastPlayedScene = 57;
+// The energy indicator, entries 27 and 28 of the scenes from 32 on, and the last scene played,
+// as the program has them.
+using dissolve::kFirstIndicatorScene;
+using dissolve::kIndicatorEntry;
+using dissolve::kLastPlayedScene;
 
 // One placement: sprite `sprite` with its top-left corner at screen pixel (x, y).
 struct Placement {
