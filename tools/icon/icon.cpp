@@ -87,10 +87,10 @@ void draw_picture() {
     std::fprintf(stderr, "icon: the graphics mode cannot be opened\n");
     end_program(1);
   }
-  load_sprites();
+  dissolve::load_sprites();
   draw_beaker();
   for (const Placement& placement : kPicture) {
-    PutImage(placement.x, placement.y, sprite_image(placement.sprite), kXorPut);
+    PutImage(placement.x, placement.y, dissolve::sprite_image(placement.sprite), kXorPut);
   }
 }
 
