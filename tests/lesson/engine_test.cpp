@@ -12,6 +12,8 @@
 #include "dissolve/sprites.h"
 #include "tests/dissolve/dissolve_test_support.h"
 
+using namespace dissolve;
+
 namespace {
 
 std::string square(int size, std::uint8_t colour) {
