@@ -58,16 +58,20 @@ std::string fixture(const std::string& name) {
 }
 
 TEST_F(ShapesCommand, CheckPassesOnTheBuiltDataFiles) {
-  const ChildResult run =
-      shapes({"check", (kDemo / "shapes.out").string(), (kDemo / "shapes.tex").string()});
+  const std::string sprites = (kDemo / "shapes.out").string();
+  const std::string scenes = (kDemo / "shapes.tex").string();
+  const ChildResult run = shapes({"check", sprites, scenes});
   EXPECT_EQ(run.exit_code, 0) << run.out << run.err;
-  EXPECT_EQ(run.out, "");
+  EXPECT_EQ(run.out, "shapes check: " + sprites + " (18 sprites) and " + scenes +
+                         " (60 scenes) keep every rule of the demonstration and load as the "
+                         "program loads them\n");
 }
 
 TEST_F(ShapesCommand, CheckPassesOnASmallWellFormedPair) {
   const ChildResult run = shapes({"check", fixture("small.out"), fixture("indicator.tex")});
   EXPECT_EQ(run.exit_code, 0) << run.out << run.err;
-  EXPECT_EQ(run.out, "");
+  EXPECT_THAT(run.out,
+              testing::StartsWith("shapes check: " + fixture("small.out") + " (7 sprites)"));
 }
 
 struct BrokenPair {
@@ -111,7 +115,12 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(ShapesCommand, UsageErrorsAndHelp) {
   EXPECT_EQ(shapes({}).exit_code, 2);
-  EXPECT_EQ(shapes({"draw"}).exit_code, 2);
+  const ChildResult unknown = shapes({"frob"});
+  EXPECT_EQ(unknown.exit_code, 2);
+  EXPECT_THAT(unknown.err, testing::StartsWith("shapes: unknown command 'frob'\n"));
+  const ChildResult unknown_option = shapes({"build", "--frob"});
+  EXPECT_EQ(unknown_option.exit_code, 2);
+  EXPECT_THAT(unknown_option.err, HasSubstr("unknown or incomplete option '--frob'"));
   EXPECT_EQ(shapes({"check", fixture("small.out")}).exit_code, 2);
   for (const char* command : {"build", "check", "sheet"}) {
     const ChildResult run = shapes({command, "--help"});
@@ -120,10 +129,13 @@ TEST_F(ShapesCommand, UsageErrorsAndHelp) {
   }
 }
 
-TEST_F(ShapesCommand, CheckNamesAFileThatCannotBeRead) {
-  const ChildResult run = shapes({"check", fixture("missing.out"), fixture("indicator.tex")});
-  EXPECT_EQ(run.exit_code, 1);
-  EXPECT_THAT(run.err, HasSubstr("missing.out: cannot be read"));
+TEST_F(ShapesCommand, CheckNamesAFileThatCannotBeReadAndWhy) {
+  const ChildResult missing = shapes({"check", fixture("missing.out"), fixture("indicator.tex")});
+  EXPECT_EQ(missing.exit_code, 1);
+  EXPECT_THAT(missing.err, HasSubstr("missing.out: cannot be read: No such file or directory\n"));
+  const ChildResult folder = shapes({"check", fixture("small.out"), folder_.string()});
+  EXPECT_EQ(folder.exit_code, 1);
+  EXPECT_THAT(folder.err, HasSubstr(folder_.string() + ": cannot be read: Is a directory\n"));
 }
 
 TEST_F(ShapesCommand, SheetDrawsTheSixtyScenesAtHalfSizeWithTheBeaker) {

@@ -1,6 +1,9 @@
 // The `shapes` command: builds the demonstration's sprite file "shapes.out" and scene file
 // "shapes.tex" from the readable sources in data/, checks a pair of them against what the
 // demonstration needs, and draws every scene on one contact sheet.
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -56,17 +59,38 @@ constexpr char kSheetHelp[] =
     "them, beaker or apparatus included, numbered, on one contact sheet, and writes it as a\n"
     "PNG.\n";
 
-bool read_bytes(const std::string& path, std::string& bytes) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  return !in.bad();
+// The system's reason for the last failed file operation; "unknown reason" when it gave none.
+std::string reason() {
+  return errno != 0 ? std::strerror(errno) : "unknown reason";
 }
 
-bool write_bytes(const std::string& path, const std::string& bytes) {
+// Reads the whole file; false with `error` saying why it cannot be read.
+bool read_bytes(const std::string& path, std::string& bytes, std::string& error) {
+  errno = 0;
+  std::FILE* in = std::fopen(path.c_str(), "rb");
+  if (in == nullptr) {
+    error = reason();
+    return false;
+  }
+  bytes.clear();
+  char buffer[4096];
+  std::size_t count = 0;
+  while ((count = std::fread(buffer, 1, sizeof buffer, in)) > 0) bytes.append(buffer, count);
+  const bool failed = std::ferror(in) != 0;
+  if (failed) error = reason();
+  std::fclose(in);
+  return !failed;
+}
+
+// Writes the whole file; false with `error` saying why it cannot be written.
+bool write_bytes(const std::string& path, const std::string& bytes, std::string& error) {
+  errno = 0;
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  return static_cast<bool>(out);
+  out.close();
+  if (out) return true;
+  error = reason();
+  return false;
 }
 
 // Takes "--lesson NAME" out of `args`: true with `lesson` set (nullptr for the dissolution
@@ -125,7 +149,7 @@ int build(std::vector<std::string> args) {
       (args[i] == "--data" ? data : out) = args[i + 1];
       ++i;
     } else {
-      std::cerr << kBuildHelp;
+      std::cerr << "shapes build: unknown or incomplete option '" << args[i] << "'\n" << kBuildHelp;
       return kExitUsage;
     }
   }
@@ -142,10 +166,12 @@ int build(std::vector<std::string> args) {
       out + "/" + (lesson != nullptr ? lesson->sprite_file : "shapes.out");
   const std::string scene_file =
       out + "/" + (lesson != nullptr ? lesson->scene_file : "shapes.tex");
-  if (!write_bytes(sprite_file, shapes::encode_sprite_file(sprites)) ||
-      !write_bytes(scene_file, shapes::encode_scene_file(scenes))) {
-    std::cerr << "shapes build: cannot write " << sprite_file << " and " << scene_file << "\n";
-    return kExitProblems;
+  for (const auto& [file, bytes] : {std::pair{sprite_file, shapes::encode_sprite_file(sprites)},
+                                    std::pair{scene_file, shapes::encode_scene_file(scenes)}}) {
+    if (!write_bytes(file, bytes, error)) {
+      std::cerr << "shapes build: " << file << ": cannot be written: " << error << "\n";
+      return kExitProblems;
+    }
   }
   return 0;
 }
@@ -156,15 +182,15 @@ bool read_pair(const std::string& sprite_path, const std::string& scene_path,
                std::vector<std::string>& problems) {
   std::string sprite_bytes;
   std::string scene_bytes;
-  if (!read_bytes(sprite_path, sprite_bytes)) {
-    std::cerr << sprite_path << ": cannot be read\n";
-    return false;
-  }
-  if (!read_bytes(scene_path, scene_bytes)) {
-    std::cerr << scene_path << ": cannot be read\n";
-    return false;
-  }
   std::string error;
+  if (!read_bytes(sprite_path, sprite_bytes, error)) {
+    std::cerr << sprite_path << ": cannot be read: " << error << "\n";
+    return false;
+  }
+  if (!read_bytes(scene_path, scene_bytes, error)) {
+    std::cerr << scene_path << ": cannot be read: " << error << "\n";
+    return false;
+  }
   if (!shapes::decode_sprite_file(sprite_bytes, sprites, error)) {
     std::cerr << sprite_path << ": " << error << "\n";
     return false;
@@ -202,7 +228,11 @@ int check(std::vector<std::string> args) {
   // layout is right; they must then read exactly what the layout means.
   if (laid_out) shapes::compare_with_program(args[0], args[1], sprites, scenes, problems);
   for (const std::string& problem : problems) std::cout << problem << "\n";
-  return problems.empty() ? 0 : kExitProblems;
+  if (!problems.empty()) return kExitProblems;
+  std::cout << "shapes check: " << args[0] << " (" << sprites.size() << " sprites) and " << args[1]
+            << " (" << scenes.size() << " scenes) keep every rule of the demonstration and load "
+            << "as the program loads them\n";
+  return 0;
 }
 
 int sheet(std::vector<std::string> args) {
@@ -254,6 +284,6 @@ int main(int argc, char** argv) {
     std::cout << kUsage;
     return 0;
   }
-  std::cerr << kUsage;
+  std::cerr << "shapes: unknown command '" << all[0] << "'\n" << kUsage;
   return kExitUsage;
 }
