@@ -134,7 +134,7 @@ std::string process_name(std::int32_t pid) {
 }
 
 // "EGA monitor - graphics 640 x 350, page 1 - dissolve (pid 4242)", or the notice while one
-// is showing.
+// is showing. While no program runs, the launcher's note says what it waits for.
 std::string describe(const Monitor& monitor, Uint64 now) {
   if (now < monitor.notice_until) return "EGA monitor - " + monitor.notice;
   const DisplayHeader& header = monitor.display.header();
@@ -146,7 +146,12 @@ std::string describe(const Monitor& monitor, Uint64 now) {
   }
   const std::int32_t pid = load_shared(monitor.display.header().program_pid);
   const std::string name = process_name(pid);
-  text += name.empty() ? " - no program" : " - " + name + " (pid " + std::to_string(pid) + ")";
+  const std::string note = name.empty() ? launcher_note(header) : std::string();
+  if (!name.empty()) {
+    text += " - " + name + " (pid " + std::to_string(pid) + ")";
+  } else {
+    text += note.empty() ? " - no program" : " - " + note;
+  }
   text += monitor.view.square ? " [square pixels" : " [4:3";
   text += monitor.view.integer ? ", integer scale]" : "]";
   return text;

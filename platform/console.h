@@ -28,10 +28,13 @@ inline constexpr int kErrorInvalidNumber = 106;
 inline constexpr int kErrorHeapOverflow = 203;
 
 // Exit codes of the console layer itself.
-inline constexpr int kExitBreak = 255;     // Ctrl-Break while the break check is on
-inline constexpr int kExitNoInput = 4;     // a key read when no key can ever arrive
-inline constexpr int kExitNoDisplay = 3;   // the display file cannot be used
-inline constexpr int kExitBadSetting = 6;  // an EGA_ setting that cannot be understood
+// The machine's own failures end with codes that no program uses (0, 1, 255 and the runtime
+// error numbers), in the style of the BSD sysexits, so that a code never means two things.
+// They are kept stable: the launcher and the README's table name them.
+inline constexpr int kExitBreak = 255;      // Ctrl-Break while the break check is on
+inline constexpr int kExitNoInput = 66;     // a key read when no key can ever arrive
+inline constexpr int kExitNoDisplay = 69;   // the display file cannot be used
+inline constexpr int kExitBadSetting = 78;  // an EGA_ setting that cannot be understood
 
 // Key characters.
 inline constexpr std::uint8_t kKeyEnter = 13;

@@ -55,7 +55,10 @@ inline constexpr int kKeyRingSize = 256;  // bytes; a power of two so indices wr
 //   4312    4     program_pid: process id of the attached program, 0 when none
 //   4316    4     monitor_pid: process id of the attached monitor, 0 when none
 //   4320    4     monitor_heartbeat: increased by the monitor about every 100 ms
-//   4324    3868  reserved, 0, up to kDisplayHeaderBytes
+//   4324    4     launcher_pid: process id of the attached launcher (`series`), 0 when none
+//   4328    64    launcher_note: what the launcher asks of the user while no program runs, for
+//                 the window's title ("menu: choose 1 to 4"); ASCII, ends at its first 0 byte
+//   4392    3800  reserved, 0, up to kDisplayHeaderBytes
 //   8192    224000  page 0: 640 x 350 bytes, row by row, one colour number (0..15) per pixel
 //   232192  224000  page 1
 //
@@ -71,6 +74,7 @@ inline constexpr std::size_t kDisplayFileBytes = kDisplayHeaderBytes + kPageCoun
 inline constexpr std::uint8_t kModeText = 0;
 inline constexpr std::uint8_t kModeGraphics = 1;
 inline constexpr std::uint8_t kDefaultTextAttribute = 0x07;  // light grey on black
+inline constexpr std::size_t kLauncherNoteBytes = 64;        // the 0 byte after the note included
 
 struct DisplayHeader {
   char magic[8];
@@ -93,7 +97,9 @@ struct DisplayHeader {
   std::int32_t program_pid;
   std::int32_t monitor_pid;
   std::uint32_t monitor_heartbeat;
-  std::uint8_t reserved1[kDisplayHeaderBytes - 4324];
+  std::int32_t launcher_pid;
+  char launcher_note[kLauncherNoteBytes];
+  std::uint8_t reserved1[kDisplayHeaderBytes - 4392];
 };
 
 struct DisplayMemory {
@@ -108,6 +114,7 @@ static_assert(offsetof(DisplayHeader, key_ring) == 4040);
 static_assert(offsetof(DisplayHeader, key_head) == 4296);
 static_assert(offsetof(DisplayHeader, change_counter) == 4308);
 static_assert(offsetof(DisplayHeader, monitor_heartbeat) == 4320);
+static_assert(offsetof(DisplayHeader, launcher_note) == 4328);
 static_assert(offsetof(DisplayMemory, pages) == kDisplayHeaderBytes);
 static_assert(sizeof(DisplayMemory) == kDisplayFileBytes);
 
@@ -134,7 +141,7 @@ class DisplayRef {
 };
 
 // Puts the display into its power-on state: text mode, text screen cleared, keyboard buffer
-// empty, standard palette, both pages black. Keeps the attached pids.
+// empty, standard palette, both pages black. Keeps the attached pids and the launcher's note.
 void reset_display(DisplayHeader& header, DisplayMemory& memory);
 
 // Every palette entry shows its own standard colour, as after power-on and every mode set.

@@ -116,13 +116,14 @@ int descriptor_of(const DisplayHeader* header) {
   return -1;
 }
 
-// The folder that holds the display file: created with mode 0700 when absent; refused when it
-// is a symbolic link or belongs to another user. A folder of root with the sticky bit (the
-// system's shared temporary folder) is accepted, since nobody else can replace our file there.
-bool check_folder(const std::string& folder, std::string& error) {
+// The folder that holds the display file: created with mode 0700 when absent (if `create`);
+// refused when it is a symbolic link or belongs to another user. A folder of root with the sticky
+// bit (the system's shared temporary folder) is accepted, since nobody else can replace our file
+// there.
+bool check_folder(const std::string& folder, bool create, std::string& error) {
   struct stat status {};
   if (lstat(folder.c_str(), &status) != 0) {
-    if (errno != ENOENT) {
+    if (errno != ENOENT || !create) {
       error = system_error("cannot use the display folder " + folder, errno);
       return false;
     }
@@ -189,8 +190,8 @@ FileDescriptor create_display_file(const std::string& path, std::string& error) 
   return fd;
 }
 
-// Opens the display file without following a symbolic link, creating it when absent.
-FileDescriptor open_display_file(const std::string& path, std::string& error) {
+// Opens the display file without following a symbolic link, creating it when absent if asked.
+FileDescriptor open_display_file(const std::string& path, bool create, std::string& error) {
   for (int attempt = 0; attempt < 3; ++attempt) {
     FileDescriptor fd(::open(path.c_str(), O_RDWR | O_NOFOLLOW | O_CLOEXEC));
     if (fd.get() >= 0) return fd;
@@ -198,7 +199,7 @@ FileDescriptor open_display_file(const std::string& path, std::string& error) {
       error = "the display file " + path + " is a symbolic link; refusing to follow it";
       return FileDescriptor();
     }
-    if (errno != ENOENT) {
+    if (errno != ENOENT || !create) {
       error = system_error("cannot open the display file " + path, errno);
       return FileDescriptor();
     }
@@ -313,8 +314,9 @@ Display Display::open(const std::string& path, DisplayRole role, std::string& er
   error.clear();
   const std::filesystem::path parent = std::filesystem::path(path).parent_path();
   const std::string folder = parent.empty() ? std::string(".") : parent.string();
-  if (!check_folder(folder, error)) return Display();
-  FileDescriptor fd = open_display_file(path, error);
+  const bool create = role != DisplayRole::kLook;
+  if (!check_folder(folder, create, error)) return Display();
+  FileDescriptor fd = open_display_file(path, create, error);
   if (fd.get() < 0) return Display();
   if (!check_file(fd.get(), path, error)) return Display();
   void* mapped = mmap(nullptr, kDisplayFileBytes, PROT_READ | PROT_WRITE, MAP_SHARED, fd.get(), 0);
@@ -377,6 +379,16 @@ bool process_alive(std::int32_t pid) {
 
 bool monitor_attached(const DisplayHeader& header) {
   return process_alive(load_shared(header.monitor_pid));
+}
+
+std::string launcher_note(const DisplayHeader& header) {
+  if (!process_alive(load_shared(header.launcher_pid))) return {};
+  std::string note;
+  for (const char c : header.launcher_note) {
+    if (c == '\0') break;
+    if (c >= ' ' && c <= '~') note += c;
+  }
+  return note;
 }
 
 namespace host {

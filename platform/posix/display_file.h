@@ -15,14 +15,16 @@ namespace ega {
 enum class DisplayRole {
   kProgram,  // menu, dissolve, the tests' drawing: takes the one-program lock
   kMonitor,  // the window: records its pid as monitor
-  kTool,     // `ega status`, `snapshot`, `type`, `reset`: claims nothing
+  kTool,     // `ega type`, `reset`, `key`: claims nothing
+  kLook,  // `ega status`, `snapshot`: claims nothing and creates nothing, neither folder nor file
 };
 
 // An open, checked mapping of a display file. Move-only; unmaps and releases its claim when
 // destroyed.
 class Display {
  public:
-  // Opens (creating in its power-on state if absent) the display file at `path` for `role`.
+  // Opens (creating in its power-on state if absent, except for a look) the display file at
+  // `path` for `role`.
   // On failure returns an empty Display and sets `error` to a message that names the file and
   // what is wrong with it.
   static Display open(const std::string& path, DisplayRole role, std::string& error);
@@ -62,5 +64,9 @@ bool process_alive(std::int32_t pid);
 
 // True when a monitor is attached and alive (its pid exists).
 bool monitor_attached(const DisplayHeader& header);
+
+// The launcher's note while the launcher that wrote it is alive; empty otherwise. Only
+// printable ASCII of the field is kept, since another process may have written anything there.
+std::string launcher_note(const DisplayHeader& header);
 
 }  // namespace ega

@@ -1,11 +1,13 @@
 // The tests' child processes; see child_process.h. Everything the child needs is prepared
-// before the fork, so that between fork and exec it only moves descriptors and changes folder.
+// before the fork, so that between fork and exec it only moves descriptors and changes folder
+// (and asks to end with the test).
 #include "tests/support/child_process.h"
 
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -101,8 +103,13 @@ ChildProcess ChildProcess::start(const std::vector<std::string>& argv,
   std::vector<std::string> variables = child_environment(options);
   std::vector<char*> variable_pointers = pointers_to(variables);
   std::fflush(nullptr);
+  const pid_t parent = getpid();
   const pid_t pid = fork();
   if (pid == 0) {
+    // The child ends with the test: a test killed midway (an interrupted run) takes its
+    // servers and windows with it instead of leaving them running.
+    prctl(PR_SET_PDEATHSIG, SIGTERM);
+    if (getppid() != parent) _exit(127);
     dup2(input[0], STDIN_FILENO);
     if (out[1] >= 0) dup2(out[1], STDOUT_FILENO);
     if (options.output == ChildOutput::kTogether) dup2(out[1], STDERR_FILENO);

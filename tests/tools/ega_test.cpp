@@ -1,12 +1,15 @@
 // The `ega` command run as a real process on a display file in a folder of its own: snapshots
-// read back as PNGs, keys typed into the ring, status, reset, key and the usage errors.
+// read back as PNGs, keys typed into the ring, status, reset, key, the 4:3 twins, the
+// launcher's claim and note, and the usage errors.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -249,6 +252,13 @@ TEST_F(EgaCommand, UsageErrorsExitWithTwoAndSayWhatIsWrong) {
       {"key", "--timeout", "soon"},
       {"key", "--timeout", "-1"},
       {"key", "extra"},
+      {"aspect"},
+      {"aspect", "--wide"},
+      {"launcher"},
+      {"launcher", "claim"},
+      {"launcher", "claim", "me"},
+      {"launcher", "grab", "1"},
+      {"launcher", "note", std::string(ega::kLauncherNoteBytes, 'x')},
   };
   for (const auto& arguments : cases) {
     const ChildResult run = ega(arguments);
@@ -261,11 +271,97 @@ TEST_F(EgaCommand, UsageErrorsExitWithTwoAndSayWhatIsWrong) {
 }
 
 TEST_F(EgaCommand, EverySubcommandHasHelp) {
-  for (const char* command : {"snapshot", "type", "status", "reset", "key", "monitor"}) {
+  for (const char* command :
+       {"snapshot", "type", "status", "reset", "key", "aspect", "launcher", "monitor"}) {
     const ChildResult run = ega({command, "--help"});
     EXPECT_EQ(run.exit_code, 0) << command;
     EXPECT_EQ(run.out.rfind(std::string("usage: ega ") + command, 0), 0u) << run.out;
   }
+}
+
+TEST_F(EgaCommand, MonitorHelpListsTheWindowsOptions) {
+  const ChildResult run = ega({"monitor", "--help"});
+  EXPECT_EQ(run.exit_code, 0) << run.err;
+  for (const char* option : {"--integer", "--square", "--fullscreen"}) {
+    EXPECT_NE(run.out.find(std::string("  ") + option + " "), std::string::npos) << run.out;
+  }
+}
+
+TEST_F(EgaCommand, ALookAtADisplayNotMadeYetCreatesNothing) {
+  const std::filesystem::path folder = folder_ / "new";
+  display_path_ = (folder / "display").string();
+  const ChildResult status = ega({"status"});
+  EXPECT_EQ(status.exit_code, 0) << status.err;
+  EXPECT_EQ(status.out.rfind("display:      " + display_path_ + " (not made yet", 0), 0u)
+      << status.out;
+  const ChildResult snapshot = ega({"snapshot", (folder_ / "never.png").string()});
+  EXPECT_EQ(snapshot.exit_code, 1);
+  EXPECT_NE(snapshot.err.find(folder.string()), std::string::npos) << snapshot.err;
+  EXPECT_FALSE(std::filesystem::exists(folder));
+  EXPECT_FALSE(std::filesystem::exists(folder_ / "never.png"));
+}
+
+TEST_F(EgaCommand, AspectWritesTheFourByThreeTwinBesideEachPicture) {
+  header().mode = ega::kModeGraphics;
+  put(0, 0, ega::kMaxY, 4);
+  const std::filesystem::path raw = folder_ / "menu-1.png";
+  ASSERT_EQ(ega({"snapshot", raw.string()}).exit_code, 0);
+  const ChildResult run = ega({"aspect", raw.string()});
+  ASSERT_EQ(run.exit_code, 0) << run.err;
+  const std::optional<ega::Picture> twin = ega::read_png(folder_ / "menu-1-4x3.png");
+  ASSERT_TRUE(twin.has_value());
+  EXPECT_EQ(twin->width, 640);
+  EXPECT_EQ(twin->height, 480);
+  EXPECT_EQ(twin->at(0, 479), kRed);
+
+  const ChildResult again = ega({"aspect", (folder_ / "menu-1-4x3.png").string()});
+  EXPECT_EQ(again.exit_code, 1);
+  EXPECT_NE(again.err.find("is 640 x 480, not the screen's 640 x 350"), std::string::npos)
+      << again.err;
+}
+
+// The process id of a process that has ended.
+pid_t ended_process() {
+  const pid_t child = fork();
+  if (child == 0) _exit(0);
+  waitpid(child, nullptr, 0);
+  return child;
+}
+
+TEST_F(EgaCommand, OneLauncherAtATimeHoldsTheDisplay) {
+  const std::string me = std::to_string(getpid());
+  const std::string other = std::to_string(getppid());
+  auto holder = [&] { return std::atomic_ref<std::int32_t>(header().launcher_pid).load(); };
+  ASSERT_EQ(ega({"launcher", "claim", me}).exit_code, 0);
+  EXPECT_EQ(holder(), getpid());
+  EXPECT_EQ(ega({"launcher", "claim", me}).exit_code, 0);  // claiming again is no conflict
+
+  const ChildResult refused = ega({"launcher", "claim", other});
+  EXPECT_EQ(refused.exit_code, 1);
+  EXPECT_NE(refused.err.find("is in use by another launcher (pid " + me + ")"), std::string::npos)
+      << refused.err;
+  EXPECT_EQ(ega({"launcher", "release", other}).exit_code, 0);  // not the holder: no effect
+  EXPECT_EQ(holder(), getpid());
+  EXPECT_EQ(ega({"launcher", "release", me}).exit_code, 0);
+  EXPECT_EQ(holder(), 0);
+
+  // A launcher that ended without letting go holds nothing.
+  header().launcher_pid = ended_process();
+  EXPECT_EQ(ega({"launcher", "claim", other}).exit_code, 0);
+  EXPECT_EQ(holder(), getppid());
+}
+
+TEST_F(EgaCommand, TheLaunchersNoteHoldsOnlyWhileItsLauncherRuns) {
+  ASSERT_EQ(ega({"launcher", "note", "menu: choose 1 to 4"}).exit_code, 0);
+  EXPECT_EQ(ega::launcher_note(header()), "");  // no launcher
+  header().launcher_pid = getpid();
+  EXPECT_EQ(ega::launcher_note(header()), "menu: choose 1 to 4");
+  header().launcher_pid = ended_process();
+  EXPECT_EQ(ega::launcher_note(header()), "");
+  header().launcher_pid = getpid();
+  EXPECT_EQ(ega({"launcher", "release", std::to_string(getpid())}).exit_code, 0);
+  header().launcher_pid = getpid();
+  EXPECT_EQ(ega::launcher_note(header()), "");  // letting go clears the note
 }
 
 TEST_F(EgaCommand, MonitorWithoutTheWindowProgramSaysSo) {

@@ -1,5 +1,6 @@
 // The `ega` command: snapshots of the emulated display, keys into its keyboard ring, its status
-// and reset, one key out of it, and the door to the monitor window. Each subcommand is one small
+// and reset, one key out of it, the launcher's claim and note, and the door to the monitor
+// window. Each subcommand is one small
 // function; opening and checking the display file belong to platform/display.cpp.
 #include <unistd.h>
 
@@ -41,6 +42,7 @@ struct Subcommand {
   const char* usage;  // the arguments after the name
   const char* help;   // what it does, one or more lines
   int (*run)(const Subcommand& command, const Arguments& arguments);
+  bool passes_help = false;  // --help goes to the program it starts, which says more
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -73,11 +75,11 @@ int failure(const Subcommand& command, const std::string& message) {
 }
 
 // Opens the display that EGA_DISPLAY (or the default place) names, as a tool that claims
-// nothing; an empty Display after reporting the problem.
-ega::Display open_display(const Subcommand& command) {
+// nothing (and, for a look, creates nothing); an empty Display after reporting the problem.
+ega::Display open_display(const Subcommand& command,
+                          ega::DisplayRole role = ega::DisplayRole::kTool) {
   std::string error;
-  ega::Display display =
-      ega::Display::open(ega::default_display_path(), ega::DisplayRole::kTool, error);
+  ega::Display display = ega::Display::open(ega::default_display_path(), role, error);
   if (!display) failure(command, error);
   return display;
 }
@@ -108,7 +110,7 @@ int run_snapshot(const Subcommand& command, const Arguments& arguments) {
     }
   }
   if (!out) return usage_error(command, "the output file is missing");
-  const ega::Display display = open_display(command);
+  const ega::Display display = open_display(command, ega::DisplayRole::kLook);
   if (!display) return kExitFailure;
   const ega::Picture picture =
       page ? ega::render_page(display.memory(), *page) : ega::render_visible(display.memory());
@@ -227,10 +229,20 @@ std::string process_state(std::int32_t pid) {
   return "pid " + std::to_string(pid) + (ega::process_alive(pid) ? " (running)" : " (not running)");
 }
 
-// Prints the display's state, one field a line.
+// Prints the display's state, one field a line; a display not made yet is a state too. A look
+// creates nothing.
 int run_status(const Subcommand& command, const Arguments& arguments) {
   if (!arguments.empty()) return usage_error(command, "takes no arguments");
-  const ega::Display display = open_display(command);
+  const std::string path = ega::default_display_path();
+  std::error_code missing;
+  if (!std::filesystem::exists(std::filesystem::symlink_status(path, missing))) {
+    std::printf(
+        "display:      %s (not made yet: the first program, monitor or ega type or\n"
+        "              reset that uses it makes it)\n",
+        path.c_str());
+    return kExitOk;
+  }
+  const ega::Display display = open_display(command, ega::DisplayRole::kLook);
   if (!display) return kExitFailure;
   ega::DisplayHeader& header = display.header();
   const std::uint32_t waiting = ega::keys_waiting(header);
@@ -240,6 +252,7 @@ int run_status(const Subcommand& command, const Arguments& arguments) {
   std::printf("active page:  %u\n", header.active_page);
   std::printf("program:      %s\n", process_state(ega::load_shared(header.program_pid)).c_str());
   std::printf("monitor:      %s\n", process_state(ega::load_shared(header.monitor_pid)).c_str());
+  std::printf("launcher:     %s\n", process_state(ega::load_shared(header.launcher_pid)).c_str());
   std::printf("keys waiting: %u\n", waiting);
   return kExitOk;
 }
@@ -300,6 +313,100 @@ int run_key(const Subcommand& command, const Arguments& arguments) {
     std::this_thread::sleep_for(kKeyPollInterval);
   }
   std::printf("%u\n", key);
+  return kExitOk;
+}
+
+// ---------------------------------------------------------------------------------------------
+// ega aspect PICTURE.png...
+// ---------------------------------------------------------------------------------------------
+
+// Beside each raw 640 x 350 picture, its 4:3 twin NAME-4x3.png, as a CRT shows the screen.
+int run_aspect(const Subcommand& command, const Arguments& arguments) {
+  if (arguments.empty()) return usage_error(command, "needs at least one picture");
+  for (const std::string& argument : arguments) {
+    if (argument.size() > 1 && argument[0] == '-') {
+      return usage_error(command, "unknown option '" + argument + "'");
+    }
+  }
+  for (const std::filesystem::path raw : arguments) {
+    const std::optional<ega::Picture> picture = ega::read_png(raw.string());
+    if (!picture) return failure(command, raw.string() + ": cannot be read as a PNG");
+    if (picture->width != ega::kScreenWidth || picture->height != ega::kScreenHeight) {
+      return failure(command, raw.string() + ": is " + std::to_string(picture->width) + " x " +
+                                  std::to_string(picture->height) + ", not the screen's 640 x 350");
+    }
+    std::filesystem::path twin = raw;
+    twin.replace_filename(raw.stem().string() + "-4x3.png");
+    std::string error;
+    if (!ega::write_png(twin.string(), ega::aspect_corrected(*picture), error)) {
+      return failure(command, error);
+    }
+  }
+  return kExitOk;
+}
+
+// ---------------------------------------------------------------------------------------------
+// ega launcher claim PID | release PID | note TEXT
+// ---------------------------------------------------------------------------------------------
+
+// A process id: digits only, above 0.
+std::optional<std::int32_t> parse_pid(const std::string& text) {
+  if (text.empty() || text.size() > 9 ||
+      text.find_first_not_of("0123456789") != std::string::npos) {
+    return {};
+  }
+  const long pid = std::strtol(text.c_str(), nullptr, 10);
+  if (pid <= 0) return {};
+  return static_cast<std::int32_t>(pid);
+}
+
+// Records `pid` as the display's launcher, unless another launcher that still runs holds it:
+// one launcher at a time reads the choice, as one program at a time draws.
+int claim_launcher(const Subcommand& command, ega::DisplayHeader& header, std::int32_t pid,
+                   const std::string& path) {
+  std::atomic_ref<std::int32_t> holder(header.launcher_pid);
+  std::int32_t current = holder.load();
+  while (true) {
+    if (current == pid) return kExitOk;
+    if (ega::process_alive(current)) {
+      return failure(command, "the display " + path + " is in use by another launcher (pid " +
+                                  std::to_string(current) +
+                                  "); one launcher at a time can read a display's keys");
+    }
+    if (holder.compare_exchange_weak(current, pid)) return kExitOk;
+  }
+}
+
+// Claims the display for a launcher, lets it go, or sets the note the window's title shows
+// while no program runs.
+int run_launcher(const Subcommand& command, const Arguments& arguments) {
+  if (arguments.size() != 2) return usage_error(command, "needs an action and its argument");
+  const std::string& action = arguments[0];
+  if (action != "claim" && action != "release" && action != "note") {
+    return usage_error(command, "unknown action '" + action + "'");
+  }
+  std::optional<std::int32_t> pid;
+  if (action != "note" && !(pid = parse_pid(arguments[1]))) {
+    return usage_error(command, "'" + arguments[1] + "' is not a process id");
+  }
+  const ega::Display display = open_display(command);
+  if (!display) return kExitFailure;
+  ega::DisplayHeader& header = display.header();
+  if (action == "claim") return claim_launcher(command, header, *pid, display.path());
+  if (action == "release") {
+    std::int32_t mine = *pid;
+    if (std::atomic_ref<std::int32_t>(header.launcher_pid).compare_exchange_strong(mine, 0)) {
+      std::memset(header.launcher_note, 0, sizeof header.launcher_note);
+    }
+    return kExitOk;
+  }
+  const std::string& note = arguments[1];
+  if (note.size() >= sizeof header.launcher_note) {
+    return usage_error(command, "a note holds at most " +
+                                    std::to_string(sizeof header.launcher_note - 1) + " bytes");
+  }
+  std::memset(header.launcher_note, 0, sizeof header.launcher_note);
+  std::memcpy(header.launcher_note, note.data(), note.size());
   return kExitOk;
 }
 
@@ -365,8 +472,19 @@ const Subcommand kSubcommands[] = {
      "Waits for one key from the display's keyboard buffer and prints it as a decimal number.\n"
      "With --timeout, gives up after SECONDS with exit code 1.\n",
      run_key},
-    {"monitor", "[ARGUMENTS...]",
-     "Opens the window that shows the display and feeds its keyboard.\n", run_monitor},
+    {"aspect", "PICTURE.png...",
+     "Writes beside each raw 640 x 350 picture (of ega snapshot or EGA_SNAPSHOTS) its 4:3\n"
+     "twin PICTURE-4x3.png, 640 x 480, as a CRT shows the screen.\n",
+     run_aspect},
+    {"launcher", "claim PID | release PID | note TEXT",
+     "For the series launcher: claim records PID as the display's launcher, refused (exit\n"
+     "code 1) while another launcher that still runs holds it; release lets it go; note sets\n"
+     "what the window's title says while no program runs (at most 63 bytes, \"\" for none).\n",
+     run_launcher},
+    {"monitor", "[--integer] [--square] [--fullscreen]",
+     "Opens the window that shows the display and feeds its keyboard (ega monitor --help\n"
+     "says more).\n",
+     run_monitor, true},
 };
 
 // The list of subcommands.
@@ -404,7 +522,7 @@ int main(int argc, char** argv) {
   const Arguments arguments(argv + 2, argv + argc);
   for (const Subcommand& command : kSubcommands) {
     if (name != command.name) continue;
-    if (asks_for_help(arguments)) {
+    if (!command.passes_help && asks_for_help(arguments)) {
       print_usage(stdout, command);
       return kExitOk;
     }
