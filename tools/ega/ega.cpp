@@ -364,16 +364,15 @@ std::optional<std::int32_t> parse_pid(const std::string& text) {
 // one launcher at a time reads the choice, as one program at a time draws.
 int claim_launcher(const Subcommand& command, ega::DisplayHeader& header, std::int32_t pid,
                    const std::string& path) {
-  std::atomic_ref<std::int32_t> holder(header.launcher_pid);
-  std::int32_t current = holder.load();
   while (true) {
+    const std::int32_t current = ega::load_shared(header.launcher_pid);
     if (current == pid) return kExitOk;
     if (ega::process_alive(current)) {
       return failure(command, "the display " + path + " is in use by another launcher (pid " +
                                   std::to_string(current) +
                                   "); one launcher at a time can read a display's keys");
     }
-    if (holder.compare_exchange_weak(current, pid)) return kExitOk;
+    if (ega::replace_shared(header.launcher_pid, current, pid)) return kExitOk;
   }
 }
 
@@ -394,8 +393,7 @@ int run_launcher(const Subcommand& command, const Arguments& arguments) {
   ega::DisplayHeader& header = display.header();
   if (action == "claim") return claim_launcher(command, header, *pid, display.path());
   if (action == "release") {
-    std::int32_t mine = *pid;
-    if (std::atomic_ref<std::int32_t>(header.launcher_pid).compare_exchange_strong(mine, 0)) {
+    if (ega::replace_shared(header.launcher_pid, *pid, 0)) {
       std::memset(header.launcher_note, 0, sizeof header.launcher_note);
     }
     return kExitOk;
