@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/console.h"
 #include "platform/posix/display_file.h"
 #include "platform/posix/png.h"
 #include "tests/support/child_process.h"
@@ -135,7 +136,7 @@ TEST_P(Lesson, ShowsTheReferencePictureAtEveryPromptAndEndsBlankWithZero) {
 
 TEST_P(Lesson, OneEnterTooFewWaitsForAKeyThatCannotCome) {
   const ChildResult result = run(std::string(GetParam().prompts - 1, '\r'));
-  EXPECT_EQ(result.exit_code, 4);
+  EXPECT_EQ(result.exit_code, kExitNoInput);
   EXPECT_EQ(snapshots().size(), static_cast<std::size_t>(GetParam().prompts));
 }
 

@@ -109,7 +109,7 @@ class LessonData : public testing::TestWithParam<const char*> {
 TEST_P(LessonData, CheckPassesOnTheBuiltPair) {
   const ChildResult run = run_shapes({"check", sprites(), scenes()});
   EXPECT_EQ(run.exit_code, 0) << run.out << run.err;
-  EXPECT_EQ(run.out, "");
+  EXPECT_EQ(run.out.rfind("shapes check: " + sprites() + " (", 0), 0u) << run.out;
 }
 
 TEST_P(LessonData, CheckReportsAnElementThatIsNotConserved) {
