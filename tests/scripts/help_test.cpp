@@ -17,7 +17,8 @@ constexpr std::chrono::milliseconds kHelpLimit{20'000};
 const char* const kScripts[] = {
     "scripts/setup",         "scripts/check",   "scripts/check-format",
     "scripts/fuzz",          "scripts/measure", "scripts/measure-monitor",
-    "scripts/make-pictures", "scripts/run",     "tools/series",
+    "scripts/make-pictures", "scripts/run",     "scripts/package",
+    "tools/series",
 };
 
 class ScriptOptions : public testing::TestWithParam<const char*> {
