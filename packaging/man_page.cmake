@@ -4,8 +4,12 @@
 # then the sections of the INCLUDE file (roff, each opened by a line "[SECTION NAME]"): the
 # settings, exit codes and files that the help leaves out.
 #
+# A help that names a folder of the build (the launcher names its data folder) names it as
+# installed instead: REPLACE_FROM by REPLACE_TO.
+#
 #   cmake -DPROGRAM=path -DCOMMAND=name -DNAME=summary -DVERSION=x.y.z -DINCLUDE=file
-#         -DOUTPUT=page.1.gz [-DSUBCOMMANDS=ON] -P man_page.cmake
+#         -DOUTPUT=page.1.gz [-DSUBCOMMANDS=ON] [-DREPLACE_FROM=a -DREPLACE_TO=b]
+#         -P man_page.cmake
 foreach(required PROGRAM COMMAND NAME VERSION INCLUDE OUTPUT)
   if(NOT DEFINED ${required})
     message(FATAL_ERROR "man_page.cmake: ${required} is not given")
@@ -18,6 +22,9 @@ function(help_of out)
   execute_process(COMMAND ${PROGRAM} ${ARGN} --help OUTPUT_VARIABLE help RESULT_VARIABLE status)
   if(NOT status EQUAL 0)
     message(FATAL_ERROR "${PROGRAM} ${ARGN} --help ended with ${status}")
+  endif()
+  if(REPLACE_FROM)
+    string(REPLACE "${REPLACE_FROM}" "${REPLACE_TO}" help "${help}")
   endif()
   set(${out} "${help}" PARENT_SCOPE)
 endfunction()

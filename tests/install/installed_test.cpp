@@ -352,7 +352,17 @@ TEST_F(Package, HoldsTheSeriesAndNothingElse) {
 TEST_F(Package, NamesNoFolderOfTheBuildMachine) {
   for (const auto& entry : fs::recursive_directory_iterator(kUnpacked)) {
     if (!entry.is_regular_file()) continue;
-    const std::string content = read_file(entry.path());
+    std::string content = read_file(entry.path());
+    // The man pages and the changelog, as they are read.
+    if (entry.path().extension() == ".gz") {
+      ASSERT_EQ(run_command({"gzip", "-dc", entry.path().string()}, {}, kCommandLimit, &content), 0)
+          << entry.path();
+      // roff writes a hyphen as \-.
+      for (std::size_t at = content.find("\\-"); at != std::string::npos;
+           at = content.find("\\-", at)) {
+        content.erase(at, 1);
+      }
+    }
     for (const std::string folder : {EGA_SOURCE_DIR, EGA_BINARY_DIR}) {
       EXPECT_EQ(content.find(folder), std::string::npos) << entry.path() << " names " << folder;
     }
