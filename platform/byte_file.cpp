@@ -1,10 +1,13 @@
 // The byte-file reader of the runtime: a file of one-byte records read one at a time, with the
 // end test. The size is fixed when the file is opened, so that the end test and the reads agree
-// even if another process makes the file grow meanwhile; a file that shrinks is a read past
-// its end. Every failure ends the program with the runtime error report at the program's call.
+// even if another process makes the file grow meanwhile; a file that shrinks before its bytes
+// are read is a read past its end. The bytes come from the file a buffer at a time (one system call
+// a record is slow, and slower still where the file system is the browser's). Every failure ends
+// the program with the runtime error report at the program's call.
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 
@@ -24,15 +27,21 @@ std::uint8_t next_byte(ByteFile& file, int& failure) {
     failure = kErrorDiskRead;
     return 0;
   }
-  std::uint8_t byte = 0;
-  ssize_t count = 0;
-  do {
-    count = pread(file.fd, &byte, 1, static_cast<off_t>(file.position));
-  } while (count < 0 && errno == EINTR);
-  if (count <= 0) {
-    failure = count < 0 ? error_number_for(errno) : kErrorDiskRead;
-    return 0;
+  if (file.position < file.buffer_start || file.position >= file.buffer_start + file.buffered) {
+    const auto wanted = static_cast<std::size_t>(
+        std::min<std::uint64_t>(ByteFile::kBufferBytes, file.size - file.position));
+    ssize_t count = 0;
+    do {
+      count = pread(file.fd, file.buffer, wanted, static_cast<off_t>(file.position));
+    } while (count < 0 && errno == EINTR);
+    file.buffer_start = file.position;
+    file.buffered = count > 0 ? static_cast<std::size_t>(count) : 0;
+    if (count <= 0) {
+      failure = count < 0 ? error_number_for(errno) : kErrorDiskRead;
+      return 0;
+    }
   }
+  const std::uint8_t byte = file.buffer[file.position - file.buffer_start];
   ++file.position;
   return byte;
 }
@@ -50,7 +59,10 @@ ByteFile open_bytes(const char* name, ByteAccess access) {
   const int fd =
       open_data_file(name, access == ByteAccess::kReadWrite ? O_RDWR : O_RDONLY, size, failure);
   if (fd < 0) runtime_error(failure, __builtin_return_address(0));
-  return ByteFile{fd, 0, size};
+  ByteFile file;
+  file.fd = fd;
+  file.size = size;
+  return file;
 }
 
 std::uint8_t read_byte(ByteFile& file) {

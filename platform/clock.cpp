@@ -18,7 +18,7 @@ constexpr std::int64_t kNanosecondsPerMillisecond = 1'000'000;
 // run of consecutive pauses. A caller that did work of its own in between starts afresh.
 constexpr std::int64_t kOnTimeNs = 2 * kNanosecondsPerMillisecond;
 
-constinit PauseClock clock{host::monotonic_ns, host::sleep_until};
+constinit PauseClock pause_clock{host::monotonic_ns, host::sleep_until};
 std::int64_t previous_deadline = -1;
 
 }  // namespace
@@ -28,7 +28,7 @@ PauseClock host_pause_clock() {
 }
 
 void set_pause_clock(const PauseClock& chosen) {
-  clock = chosen;
+  pause_clock = chosen;
   previous_deadline = -1;
 }
 
@@ -39,9 +39,9 @@ void wait_ms(std::uint16_t n) {
   const double speed = settings().speed;
   if (n == 0 || speed <= 0) return;
   const auto length = static_cast<std::int64_t>(n * speed * kNanosecondsPerMillisecond);
-  const std::int64_t now = clock.now_ns();
+  const std::int64_t now = pause_clock.now_ns();
   const bool on_time = previous_deadline >= 0 && now - previous_deadline <= kOnTimeNs;
   const std::int64_t deadline = (on_time ? previous_deadline : now) + length;
-  clock.sleep_until(deadline);
+  pause_clock.sleep_until(deadline);
   previous_deadline = deadline;
 }

@@ -122,9 +122,15 @@ void close_text(TextFile& file);
 enum class ByteAccess { kReadWrite, kReadOnly };
 
 struct ByteFile {
+  static constexpr std::size_t kBufferBytes = 512;  // read from the file at a time
+
   int fd = -1;
   std::uint64_t position = 0;
   std::uint64_t size = 0;
+  // The bytes from buffer_start on, as the file held them when they were read.
+  std::uint64_t buffer_start = 0;
+  std::size_t buffered = 0;
+  std::uint8_t buffer[kBufferBytes] = {};
 };
 
 // Opens with read and write access by default (runtime error 5 for a read-only file), or read

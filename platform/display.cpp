@@ -46,6 +46,11 @@ void reset_display(DisplayHeader& header, DisplayMemory& memory) {
   mark_changed(header);
 }
 
+bool is_display(const DisplayHeader& header) {
+  return std::memcmp(header.magic, kDisplayMagic, sizeof kDisplayMagic) == 0 &&
+         header.version == kDisplayVersion && header.total_size == kDisplayFileBytes;
+}
+
 void set_standard_palette(DisplayHeader& header) {
   for (int i = 0; i < kColourCount; ++i) header.palette[i] = static_cast<std::uint8_t>(i);
 }

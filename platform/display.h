@@ -144,6 +144,9 @@ class DisplayRef {
 // empty, standard palette, both pages black. Keeps the attached pids and the launcher's note.
 void reset_display(DisplayHeader& header, DisplayMemory& memory);
 
+// True when the header carries a display's identity: magic, version and size.
+bool is_display(const DisplayHeader& header);
+
 // Every palette entry shows its own standard colour, as after power-on and every mode set.
 void set_standard_palette(DisplayHeader& header);
 

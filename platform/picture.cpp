@@ -30,18 +30,23 @@ Picture blank_picture(int width, int height) {
   return picture;
 }
 
-// Stores 0xRRGGBB as the three bytes of one pixel.
-void put_rgb(std::uint8_t* out, std::uint32_t colour) {
+// Stores 0xRRGGBB as one pixel of kChannels bytes: R, G, B, and an opaque alpha when there are
+// four.
+template <int kChannels>
+void put_pixel(std::uint8_t* out, std::uint32_t colour) {
   out[0] = static_cast<std::uint8_t>(colour >> 16);
   out[1] = static_cast<std::uint8_t>(colour >> 8);
   out[2] = static_cast<std::uint8_t>(colour);
+  if constexpr (kChannels == 4) out[3] = 0xFF;
 }
 
-// The 80 x 25 text screen drawn with the 8 x 14 font: each cell's character in its attribute's
-// foreground on its background (low and high four bits), both through the palette.
-Picture render_text_screen(const DisplayMemory& memory) {
+// The 80 x 25 text screen drawn with the 8 x 14 font into the 640 x 350 pixels at `out`: each
+// cell's character in its attribute's foreground on its background (low and high four bits),
+// both through the palette.
+template <int kChannels>
+void draw_text_screen(const DisplayMemory& memory, std::uint8_t* out) {
   const DisplayHeader& header = memory.header;
-  Picture picture = blank_picture(kTextColumns * kTextCellWidth, kTextRows * kTextCellHeight);
+  constexpr int kWidth = kTextColumns * kTextCellWidth;
   for (int cell = 0; cell < kTextCells; ++cell) {
     const std::uint8_t character = header.text[cell * 2];
     const std::uint8_t attribute = header.text[cell * 2 + 1];
@@ -51,15 +56,34 @@ Picture render_text_screen(const DisplayMemory& memory) {
     const int top = (cell / kTextColumns) * kTextCellHeight;
     for (int row = 0; row < kTextCellHeight; ++row) {
       const std::uint8_t bits = kFont8x14[character][row];
-      std::uint8_t* out =
-          &picture.rgb[(std::size_t{static_cast<std::size_t>(top + row)} * picture.width + left) *
-                       kBytesPerPixel];
-      for (int column = 0; column < kTextCellWidth; ++column, out += kBytesPerPixel) {
-        put_rgb(out, (bits & (0x80 >> column)) ? foreground : background);
+      std::uint8_t* pixel =
+          out + (std::size_t{static_cast<std::size_t>(top + row)} * kWidth + left) * kChannels;
+      for (int column = 0; column < kTextCellWidth; ++column, pixel += kChannels) {
+        put_pixel<kChannels>(pixel, (bits & (0x80 >> column)) ? foreground : background);
       }
     }
   }
-  return picture;
+}
+
+// Page `page` through the palette into the 640 x 350 pixels at `out`.
+template <int kChannels>
+void draw_page(const DisplayMemory& memory, int page, std::uint8_t* out) {
+  const std::uint8_t* pixels = memory.pages[page & 1];
+  for (std::size_t i = 0; i < kPageBytes; ++i, out += kChannels) {
+    put_pixel<kChannels>(out, shown_colour(memory.header, pixels[i]));
+  }
+}
+
+// What the display shows into the 640 x 350 pixels at `out`.
+template <int kChannels>
+void draw_visible(const DisplayMemory& memory, std::uint8_t* out) {
+  static_assert(kTextColumns * kTextCellWidth == kScreenWidth);
+  static_assert(kTextRows * kTextCellHeight == kScreenHeight);
+  if (memory.header.mode != kModeGraphics) return draw_text_screen<kChannels>(memory, out);
+  // A corrupt visible page number shows the nearest page there is.
+  const int page =
+      memory.header.visible_page >= kPageCount ? kPageCount - 1 : memory.header.visible_page;
+  draw_page<kChannels>(memory, page, out);
 }
 
 }  // namespace
@@ -72,20 +96,18 @@ bool well_formed(const Picture& picture) {
 
 Picture render_page(const DisplayMemory& memory, int page) {
   Picture picture = blank_picture(kScreenWidth, kScreenHeight);
-  const std::uint8_t* pixels = memory.pages[page & 1];
-  std::uint8_t* out = picture.rgb.data();
-  for (std::size_t i = 0; i < kPageBytes; ++i, out += kBytesPerPixel) {
-    put_rgb(out, shown_colour(memory.header, pixels[i]));
-  }
+  draw_page<kBytesPerPixel>(memory, page, picture.rgb.data());
   return picture;
 }
 
 Picture render_visible(const DisplayMemory& memory) {
-  if (memory.header.mode != kModeGraphics) return render_text_screen(memory);
-  // A corrupt visible page number shows the nearest page there is.
-  const int page =
-      memory.header.visible_page >= kPageCount ? kPageCount - 1 : memory.header.visible_page;
-  return render_page(memory, page);
+  Picture picture = blank_picture(kScreenWidth, kScreenHeight);
+  draw_visible<kBytesPerPixel>(memory, picture.rgb.data());
+  return picture;
+}
+
+void render_visible_rgba(const DisplayMemory& memory, std::uint8_t* rgba) {
+  draw_visible<4>(memory, rgba);
 }
 
 Picture aspect_corrected(const Picture& picture) {

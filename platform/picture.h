@@ -34,6 +34,9 @@ Picture render_page(const DisplayMemory& memory, int page);
 // What the display shows: the visible page in the graphics mode, the text screen (640 x 350,
 // 8 x 14 cells) in text mode.
 Picture render_visible(const DisplayMemory& memory);
+// The same picture as render_visible, as 8-bit RGBA with an opaque alpha, into `rgba`: 640 x
+// 350 x 4 bytes, row by row (the page's canvas takes it so).
+void render_visible_rgba(const DisplayMemory& memory, std::uint8_t* rgba);
 // The same picture stretched to 4:3 (640 x 480) as a CRT shows it, nearest neighbour.
 Picture aspect_corrected(const Picture& picture);
 

@@ -1,0 +1,113 @@
+// What the page calls in the module: the display's memory (to carry it from one program to the
+// next), its picture through the one renderer, keys by the browser's names through the one key
+// table, Ctrl-Break, the launcher's own key read and the power-on state. Every function here is
+// exported to the page and runs between the program's steps, never inside one.
+#include <emscripten.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <string_view>
+#include <vector>
+
+#include "platform/browser/browser_display.h"
+#include "platform/display.h"
+#include "platform/key_table.h"
+#include "platform/picture.h"
+#include "platform/shared_field.h"
+
+namespace {
+
+constexpr int kKeyNameBytes = 64;  // a key's name or a text input, NUL-terminated
+constexpr int kRgbaBytes = 4;
+
+// Where the page writes a key's name or a text before it calls ega_key_code or ega_key_text.
+char key_name[kKeyNameBytes];
+
+// Bits of the page's modifier argument.
+constexpr int kCtrlBit = 1;
+constexpr int kAltBit = 2;
+constexpr int kNumLockBit = 4;
+
+std::string_view written_name() {
+  return std::string_view(key_name, strnlen(key_name, kKeyNameBytes));
+}
+
+int push(const std::uint8_t* bytes, int count) {
+  return static_cast<int>(
+      ega::push_keys(ega::browser_display().header, bytes, static_cast<std::size_t>(count)));
+}
+
+}  // namespace
+
+extern "C" {
+
+EMSCRIPTEN_KEEPALIVE std::uint8_t* ega_display_memory() {
+  return reinterpret_cast<std::uint8_t*>(&ega::browser_display());
+}
+
+EMSCRIPTEN_KEEPALIVE int ega_display_bytes() {
+  return static_cast<int>(ega::kDisplayFileBytes);
+}
+
+EMSCRIPTEN_KEEPALIVE std::uint32_t ega_change_counter() {
+  return ega::load_shared(ega::browser_display().header.change_counter);
+}
+
+// What the display shows now as RGBA for the page's canvas: 640 x 350, or with `stretched` the
+// 640 x 480 picture a CRT shows (the monitor's screenshot of it).
+EMSCRIPTEN_KEEPALIVE const std::uint8_t* ega_render(int stretched) {
+  static std::vector<std::uint8_t> rgba;
+  if (stretched == 0) {
+    rgba.resize(ega::kPageBytes * kRgbaBytes);
+    ega::render_visible_rgba(ega::browser_display(), rgba.data());
+    return rgba.data();
+  }
+  const ega::Picture picture = ega::aspect_corrected(ega::render_visible(ega::browser_display()));
+  const std::size_t pixels = picture.rgb.size() / ega::Picture::kBytesPerPixel;
+  rgba.resize(pixels * kRgbaBytes);
+  const std::uint8_t* in = picture.rgb.data();
+  std::uint8_t* out = rgba.data();
+  for (std::size_t i = 0; i < pixels; ++i, in += ega::Picture::kBytesPerPixel, out += kRgbaBytes) {
+    std::memcpy(out, in, ega::Picture::kBytesPerPixel);
+    out[3] = 0xFF;
+  }
+  return rgba.data();
+}
+
+EMSCRIPTEN_KEEPALIVE char* ega_key_name() {
+  return key_name;
+}
+
+// A key press by the name in ega_key_name(): Ctrl-Break, or its bytes into the ring. The count
+// of bytes it gave (-1 for Ctrl-Break), 0 for a key that is the page's or gives only text.
+EMSCRIPTEN_KEEPALIVE int ega_key_code(int modifier_bits) {
+  const ega::KeyModifiers modifiers{(modifier_bits & kCtrlBit) != 0, (modifier_bits & kAltBit) != 0,
+                                    (modifier_bits & kNumLockBit) != 0};
+  if (ega::is_break_key(written_name(), modifiers)) {
+    ega::press_break(ega::browser_display().header);
+    return -1;
+  }
+  const ega::KeyBytes bytes = ega::key_bytes_for(written_name(), modifiers);
+  return bytes.count == 0 ? 0 : push(bytes.bytes, bytes.count);
+}
+
+// The text in ega_key_name() (UTF-8) as the keyboard's characters; the count put in.
+EMSCRIPTEN_KEEPALIVE int ega_key_text() {
+  std::uint8_t bytes[kKeyNameBytes];
+  const int count = ega::text_bytes(written_name(), bytes, kKeyNameBytes);
+  return count == 0 ? 0 : push(bytes, count);
+}
+
+// The launcher's key read between programs: the next key of the ring, -1 when there is none.
+EMSCRIPTEN_KEEPALIVE int ega_take_key() {
+  std::uint8_t key = 0;
+  return ega::pop_key(ega::browser_display().header, key) ? key : -1;
+}
+
+// The power-on state: text mode, screen cleared, keyboard buffer empty.
+EMSCRIPTEN_KEEPALIVE void ega_power_on() {
+  ega::reset_display(ega::browser_display().header, ega::browser_display());
+}
+
+}  // extern "C"

@@ -1,0 +1,85 @@
+// What the page's tests and its measuring share: Debian's headless Chromium, opening the page
+// from file:// until its menu is on screen, waiting on the page's record, and the pause figures
+// of a lesson's frame times.
+import path from 'node:path';
+import { fileURLToPath, pathToFileURL } from 'node:url';
+
+import puppeteer from 'puppeteer-core';
+
+const here = path.dirname(fileURLToPath(import.meta.url));
+export const root = path.resolve(here, '..', '..');
+export const build = path.resolve(root, process.env.EGA_WEB_BUILD || 'build-web');
+export const single = pathToFileURL(path.join(build, 'series.html')).href;
+export const site = pathToFileURL(path.join(build, 'site', 'index.html')).href;
+export const kPrompts = 12;
+
+export function launch() {
+  return puppeteer.launch({
+    executablePath: process.env.CHROMIUM || '/usr/bin/chromium',
+    headless: true,
+    args: ['--no-sandbox', '--headless=new'],
+  });
+}
+
+// A fresh tab on `url` with `query`, once the menu is on screen; its page errors collected.
+export async function open(browser, url, query, viewport = { width: 900, height: 760 }) {
+  const page = await browser.newPage();
+  await page.setViewport(viewport);
+  const errors = [];
+  page.on('pageerror', (error) => errors.push(String(error)));
+  await page.goto(url + query);
+  await page.waitForFunction(() => window.series && window.series.menuShownAt !== null,
+                             { timeout: 20000 });
+  page.errors = errors;
+  return page;
+}
+
+// Waits until `condition` (run in the page, with `argument`) holds.
+export function waitFor(page, condition, argument, timeout = 20000) {
+  return page.waitForFunction(condition, { timeout, polling: 20 }, argument);
+}
+
+// Types "1" and the lesson's twelve Enters ahead, all within one task of the page, so that
+// every key is in the keyboard ring before the lesson starts (as when they are piped in).
+export function typeLessonAhead(page) {
+  return page.evaluate((prompts) => {
+    const press = (code, key) => document.dispatchEvent(new KeyboardEvent('keydown', { code, key }));
+    press('Digit1', '1');
+    for (let i = 0; i < prompts; ++i) press('Enter', 'Enter');
+  }, kPrompts);
+}
+
+// The lesson's two pauses (delay units 10 and 100 of 5 ms), and none between the frames a run
+// shows at once (its first after a prompt answered ahead, its last shown again at its end).
+const kFrameMs = [0, 50, 500];
+const kOnTimeMs = 2;  // as the clock: a frame back within this of its deadline chains on
+
+// Each pause's lateness against its deadline, the deadlines chained as the clock chains them
+// (from the previous deadline when the frame came within 2 ms of it, else from that frame), and
+// the drift: how much longer the paused frames took in all than their pauses.
+export function pauseFigures(frames) {
+  const nominal = (interval) => kFrameMs.reduce((a, b) =>
+    Math.abs(interval - a) < Math.abs(interval - b) ? a : b);
+  const lateness = [];
+  let deadline = null;
+  let paused = 0;
+  let first = null;
+  for (let i = 1; i < frames.length; ++i) {
+    const length = nominal(frames[i] - frames[i - 1]);
+    if (length === 0) continue;
+    if (first === null) first = frames[i - 1];
+    const previous = frames[i - 1];
+    const start = deadline !== null && previous - deadline <= kOnTimeMs ? deadline : previous;
+    deadline = start + length;
+    paused += length;
+    lateness.push(frames[i] - deadline);
+  }
+  const sorted = [...lateness].sort((a, b) => a - b);
+  return {
+    pauses: lateness.length,
+    median_lateness_ms: sorted[Math.floor(sorted.length / 2)],
+    worst_lateness_ms: sorted[sorted.length - 1],
+    paused_ms: paused,
+    drift_ms: frames[frames.length - 1] - first - paused,
+  };
+}

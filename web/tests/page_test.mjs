@@ -1,0 +1,190 @@
+// The browser edition in Debian's headless Chromium, opened from file:// as a user opens it:
+// the series played with keys (every prompt picture against the native fixtures), the
+// on-screen keys and a tap on the picture's Enter button, a runtime error shown on the page, the
+// hidden page standing still, and one run at real speed that checks the pauses.
+//
+// usage: node --test web/tests/page_test.mjs   (after scripts/build-web)
+// Settings: EGA_WEB_BUILD       the browser build's folder (default build-web)
+//           CHROMIUM            the browser (default Debian's /usr/bin/chromium)
+//           EGA_WEB_SCREENSHOT  a file: a picture of the page showing the menu is taken there
+import assert from 'node:assert/strict';
+import fs from 'node:fs';
+import path from 'node:path';
+import { after, before, test } from 'node:test';
+
+import { kPrompts, launch, open as openPage, pauseFigures, root, single, site, typeLessonAhead,
+  waitFor } from './page_driver.mjs';
+
+const fixtures = path.join(root, 'tests', 'fixtures');
+let browser = null;
+
+before(async () => {
+  browser = await launch();
+});
+
+after(async () => {
+  if (browser) await browser.close();
+});
+
+function open(url, query, viewport) {
+  return openPage(browser, url, query, viewport);
+}
+
+// How the picture kept at a prompt differs from a fixture PNG: null when identical, else the
+// count of differing pixels and the first one.
+function compare(page, index, fixture) {
+  const png = fs.readFileSync(path.join(fixtures, fixture)).toString('base64');
+  return page.evaluate(async (i, data) => {
+    const bytes = Uint8Array.from(atob(data), (c) => c.charCodeAt(0));
+    const image = await createImageBitmap(new Blob([bytes], { type: 'image/png' }));
+    const sheet = new OffscreenCanvas(image.width, image.height);
+    const context = sheet.getContext('2d');
+    context.drawImage(image, 0, 0);
+    const expected = context.getImageData(0, 0, image.width, image.height).data;
+    const actual = window.series.snapshots[i].rgba;
+    if (image.width !== 640 || image.height !== 350) return `fixture is ${image.width} x ${image.height}`;
+    let differing = 0;
+    let first = null;
+    for (let p = 0; p < 640 * 350; ++p) {
+      for (let c = 0; c < 3; ++c) {
+        if (actual[p * 4 + c] !== expected[p * 4 + c]) {
+          if (first === null) first = `(${p % 640}, ${Math.floor(p / 640)})`;
+          ++differing;
+          break;
+        }
+      }
+    }
+    return differing === 0 ? null : `${differing} pixels differ, the first at ${first}`;
+  }, index, png);
+}
+
+async function snapshotNames(page) {
+  return page.evaluate(() => window.series.snapshots.map((s) => s.name));
+}
+
+test('the series played with keys shows every prompt exactly as the native build', async () => {
+  const page = await open(site, '?speed=0&snapshots');
+  if (process.env.EGA_WEB_SCREENSHOT) {
+    await page.screenshot({ path: process.env.EGA_WEB_SCREENSHOT });
+  }
+  await page.keyboard.press('1');
+  for (let i = 0; i < kPrompts; ++i) await page.keyboard.press('Enter');
+  await waitFor(page, () => window.series.snapshots.length === 14);
+  await page.keyboard.press('4');
+  await waitFor(page, () => window.series.ended !== null);
+
+  const expected = ['menu', ...Array(kPrompts).fill('dissolve'), 'menu'];
+  assert.deepEqual(await snapshotNames(page), expected);
+  const fixtureOf = (i) =>
+    i === 0 || i === 13 ? 'menu.png' : `lesson/prompt-${String(i).padStart(2, '0')}.png`;
+  for (let i = 0; i < expected.length; ++i) {
+    assert.equal(await compare(page, i, fixtureOf(i)), null, `prompt picture ${i}: ${fixtureOf(i)}`);
+  }
+  const record = await page.evaluate(() => ({
+    runs: window.series.runs.map((r) => [r.name, r.code]),
+    ended: window.series.ended,
+  }));
+  assert.deepEqual(record.runs, [['menu', 0], ['dissolve', 0], ['menu', 0]]);
+  assert.deepEqual(record.ended, { message: 'the series has ended', code: 0 });
+  // The display back in text mode, its screen cleared: all black.
+  const lit = await page.evaluate(() => {
+    const pixels = document.getElementById('display').getContext('2d')
+      .getImageData(0, 0, 640, 350).data;
+    let count = 0;
+    for (let i = 0; i < pixels.length; i += 4) count += pixels[i] | pixels[i + 1] | pixels[i + 2] ? 1 : 0;
+    return count;
+  });
+  assert.equal(lit, 0);
+  assert.deepEqual(page.errors, []);
+  await page.close();
+});
+
+test('the on-screen keys and a tap on the picture\'s Enter button play the lesson', async () => {
+  const page = await open(single, '?speed=0&snapshots', { width: 600, height: 900 });
+  await page.click('#keys button[data-text="1"]');
+  await waitFor(page, () => window.series.snapshots.length === 2);
+  // The button's box is 580,327 - 630,347 of the display: tap its middle.
+  const box = await page.evaluate(() => {
+    const r = document.getElementById('display').getBoundingClientRect();
+    return { left: r.left, top: r.top, width: r.width, height: r.height };
+  });
+  await page.touchscreen.tap(box.left + (605 / 640) * box.width, box.top + (337 / 350) * box.height);
+  await waitFor(page, () => window.series.snapshots.length === 3);
+  await page.click('#keys button[data-code="Enter"]');
+  await waitFor(page, () => window.series.snapshots.length === 4);
+  assert.deepEqual(await snapshotNames(page), ['menu', 'dissolve', 'dissolve', 'dissolve']);
+  assert.equal(await compare(page, 2, 'lesson/prompt-02.png'), null);
+  assert.equal(await compare(page, 3, 'lesson/prompt-03.png'), null);
+  // Large enough for a finger.
+  const smallest = await page.evaluate(() => Math.min(...Array.from(
+    document.querySelectorAll('#keys button'), (b) => Math.min(b.offsetWidth, b.offsetHeight))));
+  assert.ok(smallest >= 48, `the smallest on-screen key is ${smallest} px`);
+  await page.close();
+});
+
+test('a run-time file left out ends dissolve with its runtime error shown on the page', async () => {
+  const page = await open(single, '?speed=0&leave-out=shapes.out');
+  await page.keyboard.press('1');
+  await waitFor(page, () => window.series.ended !== null);
+  const shown = await page.evaluate(() => ({
+    ended: window.series.ended,
+    text: document.getElementById('output').textContent,
+    hidden: document.getElementById('output').hidden,
+  }));
+  assert.equal(shown.ended.code, 2);
+  assert.equal(shown.hidden, false);
+  assert.match(shown.text, /^Runtime error 002 at [0-9A-F]{4}:[0-9A-F]{4}\.$/m);
+  assert.match(shown.text, /dissolve ended with exit code 2/);
+  await page.close();
+});
+
+// Hidden in the middle of the first run (frames every 50 ms): no frame while hidden, and once
+// shown the run goes on at its pace, the machine's clock having stood still meanwhile.
+test('a hidden page stands still and goes on where it was', async () => {
+  const page = await open(single, '?snapshots');
+  await page.keyboard.press('1');
+  await waitFor(page, () => window.series.snapshots.length === 2);  // the title's prompt
+  const title = await page.evaluate(() => window.series.frames.length);
+  await page.keyboard.press('Enter');
+  await waitFor(page, (n) => window.series.frames.length >= n + 8, title);
+  const setHidden = (hidden) => page.evaluate((h) => {
+    Object.defineProperty(document, 'visibilityState', { value: h ? 'hidden' : 'visible',
+                                                         configurable: true });
+    document.dispatchEvent(new Event('visibilitychange'));
+  }, hidden);
+  const lessonFrames = () => page.evaluate(() => window.series.frames.map((f) => f.at));
+  await setHidden(true);
+  const before = (await lessonFrames()).length;
+  await new Promise((resolve) => setTimeout(resolve, 1500));
+  const during = (await lessonFrames()).length;
+  assert.ok(during - before <= 1, `${during - before} frames were shown while hidden`);
+  await setHidden(false);
+  await waitFor(page, (n) => window.series.frames.length >= n + 8, during);
+  const frames = await lessonFrames();
+  const around = frames.slice(before - 3, during + 8);
+  for (let i = 1; i < around.length; ++i) {
+    const interval = around[i] - around[i - 1];
+    assert.ok(interval > 40 && interval < 120, `a frame interval of ${interval.toFixed(1)} ms`);
+  }
+  await page.close();
+});
+
+// The whole lesson at real speed with its twelve Enters typed ahead: every pause keeps to its
+// deadline (median lateness under 2 ms) and the run does not drift (within 1 % of its pauses).
+test('at real speed the pauses keep their deadlines over the whole lesson', async () => {
+  const page = await open(single, '');
+  await typeLessonAhead(page);
+  await waitFor(page, () => window.series.runs.length === 3 && window.series.runs[1].ended,
+                undefined, 120000);
+  const record = await page.evaluate(() => ({
+    frames: window.series.frames.filter((f) => f.name === 'dissolve').map((f) => f.at),
+    code: window.series.runs[1].code,
+  }));
+  const figures = pauseFigures(record.frames);
+  assert.equal(record.code, 0);
+  assert.ok(figures.pauses > 100, `${figures.pauses} pauses`);
+  assert.ok(figures.median_lateness_ms < 2, `median lateness ${figures.median_lateness_ms} ms`);
+  assert.ok(Math.abs(figures.drift_ms) < figures.paused_ms / 100,
+            `${figures.drift_ms} ms of drift over ${figures.paused_ms} ms of pauses`);
+  await page.close();
+});
