@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Assembles the page in its two forms from its sources and the two program modules:
 
-  SITE/          index.html, page.css, page.js, menu.js, dissolve.js: for any static web server
+  SITE/          index.html, page.css, page.js, menu.js, lessons.js: for any static web server
   SINGLE.html    the same page in one file, every stylesheet and script inside it, to open by
                  double-click with no network at all
 
@@ -14,7 +14,7 @@ import shutil
 import sys
 
 PAGE_FILES = ("index.html", "page.css", "page.js")
-MODULE_FILES = ("menu.js", "dissolve.js")
+MODULE_FILES = ("menu.js", "lessons.js")
 
 
 def inline(html, folder):
@@ -41,7 +41,10 @@ def main():
     parser.add_argument("--single", required=True, type=pathlib.Path)
     arguments = parser.parse_args()
 
-    arguments.site.mkdir(parents=True, exist_ok=True)
+    # The folder holds this build's page and nothing else.
+    if arguments.site.exists():
+        shutil.rmtree(arguments.site)
+    arguments.site.mkdir(parents=True)
     for name in PAGE_FILES:
         shutil.copyfile(arguments.page / name, arguments.site / name)
     for name in MODULE_FILES:

@@ -1,7 +1,8 @@
 // The page: the browser's monitor and launcher of the series. Between the programs the
-// emulated display lives in an idle instance of a program's module (the machine); menu and
-// dissolve each run in a fresh instance of their own, the display carried in before and out
-// after, so that dissolve finds the graphics mode the menu left on. The canvas shows what the
+// emulated display lives in an idle instance of a program's module (the machine); the menu and
+// each lesson (dissolve, cells, balance: one module, the lesson named as its argument) run in a
+// fresh instance of their own, the display carried in before and out after, so that a lesson
+// finds the graphics mode the menu left on. The canvas shows what the
 // display shows through the module's renderer; keys go in by the browser's names through the
 // module's key table. Settings in the address:
 //   ?speed=N       the factor on every pause, as EGA_SPEED (0 skips pauses)
@@ -20,10 +21,9 @@
   const kAlt = 2;
   const kNumLock = 4;
   const kKeyExtended = 0;
-  const kKeyOne = 49;
-  const kKeyTwo = 50;
-  const kKeyThree = 51;
   const kKeyFour = 52;
+  // The menu's choices that play a lesson, by their key.
+  const kLessons = { 49: 'dissolve', 50: 'cells', 51: 'balance' };
   const kKeyNameBytes = 63;
 
   const address = new URLSearchParams(location.search);
@@ -101,7 +101,7 @@
   // A fresh module of program `name`, not started. Its hooks are read as they are called, so
   // that a run can set them on the module itself.
   function createProgram(name) {
-    const factory = name === 'menu' ? window.createMenu : window.createDissolve;
+    const factory = name === 'menu' ? window.createMenu : window.createLessons;
     return factory({
       noInitialRun: true,
       machineNow: machineNow,
@@ -155,7 +155,7 @@
     record.runs.push(entry);
     module.onYield = requestDraw;
     state.running = module;
-    module.callMain([]);
+    module.callMain(name === 'menu' ? [] : [name]);
     entry.code = await ended;
     entry.ended = performance.now();
     if (module !== state.machine) carryDisplay(module, state.machine);
@@ -165,8 +165,8 @@
   }
 
   // ------------------------------------------------------------------------------------------
-  // The launcher: the menu, 1 plays the lesson and shows the menu again, 4 ends with the display
-  // back in text mode; 2 and 3 are not part of this series.
+  // The launcher: the menu; 1, 2 and 3 play dissolve, cells and balance and show the menu
+  // again; 4 ends with the display back in text mode; other keys are no choice.
   // ------------------------------------------------------------------------------------------
   async function nextChoice() {
     for (;;) {
@@ -197,19 +197,17 @@
         if (code !== 0) return end('menu ended with exit code ' + code, code);
         if (record.menuShownAt === null) record.menuShownAt = performance.now();
         if (settings.snapshots) record.snapshots.push({ name: 'menu', rgba: render(state.machine) });
-        say('1 plays the lesson, 4 ends');
+        say('1 to 3 play the lessons, 4 ends');
         showMenu = false;
       }
       const key = await nextChoice();
       if (key === kKeyExtended) {
         await nextChoice();  // the scan code of a key without a character: no choice either
-      } else if (key === kKeyOne) {
+      } else if (kLessons[key]) {
         say('');
-        const code = await run('dissolve');
-        if (code !== 0) return end('dissolve ended with exit code ' + code, code);
+        const code = await run(kLessons[key]);
+        if (code !== 0) return end(kLessons[key] + ' ended with exit code ' + code, code);
         showMenu = true;
-      } else if (key === kKeyTwo || key === kKeyThree) {
-        say('choice ' + (key - kKeyOne + 1) + ' is not part of this series');
       } else if (key === kKeyFour) {
         state.machine._ega_power_on();
         draw();

@@ -40,7 +40,7 @@ async function lesson(page) {
 const browser = await launch();
 const figures = {
   single_bytes: bytes('series.html'),
-  parts_bytes: Object.fromEntries(['menu.js', 'dissolve.js', 'page.js', 'page.css', 'index.html']
+  parts_bytes: Object.fromEntries(['menu.js', 'lessons.js', 'page.js', 'page.css', 'index.html']
     .map((name) => [name, bytes(path.join('site', name))])),
 };
 

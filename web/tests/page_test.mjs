@@ -1,7 +1,8 @@
 // The browser edition in Debian's headless Chromium, opened from file:// as a user opens it:
-// the series played with keys (every prompt picture against the native fixtures), the
-// on-screen keys and a tap on the picture's Enter button, a runtime error shown on the page, the
-// hidden page standing still, and one run at real speed that checks the pauses.
+// the series played with keys (every prompt picture of the menu and the three lessons against
+// the native fixtures), the on-screen keys and a tap on the picture's Enter button, a runtime
+// error shown on the page, the hidden page standing still, and one run at real speed that
+// checks the pauses.
 //
 // usage: node --test web/tests/page_test.mjs   (after scripts/build-web)
 // Settings: EGA_WEB_BUILD       the browser build's folder (default build-web)
@@ -62,29 +63,44 @@ async function snapshotNames(page) {
   return page.evaluate(() => window.series.snapshots.map((s) => s.name));
 }
 
+// Each lesson of the series with the menu's choice that plays it, its prompts and the folder of
+// its native prompt pictures.
+const kLessons = [
+  { key: '1', name: 'dissolve', prompts: kPrompts, fixtures: 'lesson' },
+  { key: '2', name: 'cells', prompts: 12, fixtures: 'cells' },
+  { key: '3', name: 'balance', prompts: 9, fixtures: 'balance' },
+];
+
 test('the series played with keys shows every prompt exactly as the native build', async () => {
   const page = await open(site, '?speed=0&snapshots');
   if (process.env.EGA_WEB_SCREENSHOT) {
     await page.screenshot({ path: process.env.EGA_WEB_SCREENSHOT });
   }
-  await page.keyboard.press('1');
-  for (let i = 0; i < kPrompts; ++i) await page.keyboard.press('Enter');
-  await waitFor(page, () => window.series.snapshots.length === 14);
+  const expected = [{ name: 'menu', fixture: 'menu.png' }];
+  for (const lesson of kLessons) {
+    await page.keyboard.press(lesson.key);
+    for (let i = 0; i < lesson.prompts; ++i) await page.keyboard.press('Enter');
+    for (let i = 1; i <= lesson.prompts; ++i) {
+      expected.push({ name: lesson.name,
+                      fixture: `${lesson.fixtures}/prompt-${String(i).padStart(2, '0')}.png` });
+    }
+    expected.push({ name: 'menu', fixture: 'menu.png' });
+    await waitFor(page, (n) => window.series.snapshots.length === n, expected.length);
+  }
   await page.keyboard.press('4');
   await waitFor(page, () => window.series.ended !== null);
 
-  const expected = ['menu', ...Array(kPrompts).fill('dissolve'), 'menu'];
-  assert.deepEqual(await snapshotNames(page), expected);
-  const fixtureOf = (i) =>
-    i === 0 || i === 13 ? 'menu.png' : `lesson/prompt-${String(i).padStart(2, '0')}.png`;
+  assert.deepEqual(await snapshotNames(page), expected.map((e) => e.name));
   for (let i = 0; i < expected.length; ++i) {
-    assert.equal(await compare(page, i, fixtureOf(i)), null, `prompt picture ${i}: ${fixtureOf(i)}`);
+    assert.equal(await compare(page, i, expected[i].fixture), null,
+                 `picture ${i} against ${expected[i].fixture}`);
   }
   const record = await page.evaluate(() => ({
     runs: window.series.runs.map((r) => [r.name, r.code]),
     ended: window.series.ended,
   }));
-  assert.deepEqual(record.runs, [['menu', 0], ['dissolve', 0], ['menu', 0]]);
+  assert.deepEqual(record.runs, [['menu', 0], ['dissolve', 0], ['menu', 0], ['cells', 0],
+                                 ['menu', 0], ['balance', 0], ['menu', 0]]);
   assert.deepEqual(record.ended, { message: 'the series has ended', code: 0 });
   // The display back in text mode, its screen cleared: all black.
   const lit = await page.evaluate(() => {
