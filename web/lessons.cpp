@@ -18,7 +18,7 @@ int main(int argc, char** argv) {
   } else if (lesson == "balance") {
     lesson::run_lesson(balance::the_lesson());
   } else {
-    run_demonstration();
+    dissolve::run_demonstration();
   }
   end_program(0);
 }
