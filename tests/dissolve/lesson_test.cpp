@@ -1,7 +1,8 @@
 // The whole lesson on its real sprites and scenes, as the build puts them in the demo folder:
 // twelve Enters end it with exit code 0, and the screen at each prompt is the reference picture
 // that a person has looked at (tests/fixtures/lesson/prompt-NN.png). After a deliberate change
-// to the pictures or the story, EGA_UPDATE_REFERENCES=1 writes the new references instead.
+// to the pictures or the story, scripts/make-references writes the new references for review;
+// the test itself never writes them.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -14,6 +15,7 @@
 #include "platform/display.h"
 #include "platform/posix/png.h"
 #include "tests/support/child_process.h"
+#include "tests/support/same_picture.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -75,20 +77,12 @@ TEST_F(Lesson, TwelveEntersShowTheReferencePictureAtEveryPromptAndEndWithZero) {
   const std::vector<fs::path> files = snapshots();
   ASSERT_EQ(files.size(), static_cast<std::size_t>(kPrompts));
 
-  if (const char* update = std::getenv("EGA_UPDATE_REFERENCES"); update && *update == '1') {
-    fs::create_directories(kReferences);
-    for (int p = 1; p <= kPrompts; ++p) {
-      fs::copy_file(files[p - 1], reference_of(p), fs::copy_options::overwrite_existing);
-    }
-    GTEST_SKIP() << "wrote the references into " << kReferences << "; look at them";
-  }
-
   for (int p = 1; p <= kPrompts; ++p) {
     const auto shown = ega::read_png(files[p - 1].string());
     const auto reference = ega::read_png(reference_of(p).string());
     ASSERT_TRUE(shown.has_value()) << files[p - 1];
     ASSERT_TRUE(reference.has_value()) << reference_of(p) << " is missing";
-    EXPECT_TRUE(*shown == *reference) << "prompt " << p << " differs from " << reference_of(p);
+    EXPECT_TRUE(same_picture(*shown, *reference)) << "prompt " << p << ", " << reference_of(p);
   }
 }
 

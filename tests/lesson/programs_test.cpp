@@ -3,7 +3,7 @@
 // the screen at each prompt is the reference picture that a person has looked at
 // (tests/fixtures/NAME/prompt-NN.png), and missing or broken files end it with the same runtime
 // errors as the dissolution lesson. After a deliberate change to the pictures or the story,
-// EGA_UPDATE_REFERENCES=1 writes the new references instead.
+// scripts/make-references writes the new references for review; the test never writes them.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -17,6 +17,7 @@
 #include "platform/posix/display_file.h"
 #include "platform/posix/png.h"
 #include "tests/support/child_process.h"
+#include "tests/support/same_picture.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -118,19 +119,12 @@ TEST_P(Lesson, ShowsTheReferencePictureAtEveryPromptAndEndsBlankWithZero) {
         << "page " << page;
   }
 
-  if (const char* update = std::getenv("EGA_UPDATE_REFERENCES"); update && *update == '1') {
-    fs::create_directories(references());
-    for (int p = 1; p <= GetParam().prompts; ++p) {
-      fs::copy_file(files[p - 1], reference_of(p), fs::copy_options::overwrite_existing);
-    }
-    GTEST_SKIP() << "wrote the references into " << references() << "; look at them";
-  }
   for (int p = 1; p <= GetParam().prompts; ++p) {
     const auto shown = ega::read_png(files[p - 1].string());
     const auto reference = ega::read_png(reference_of(p).string());
     ASSERT_TRUE(shown.has_value()) << files[p - 1];
     ASSERT_TRUE(reference.has_value()) << reference_of(p) << " is missing";
-    EXPECT_TRUE(*shown == *reference) << "prompt " << p << " differs from " << reference_of(p);
+    EXPECT_TRUE(same_picture(*shown, *reference)) << "prompt " << p << ", " << reference_of(p);
   }
 }
 
