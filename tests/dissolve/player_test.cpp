@@ -12,6 +12,7 @@
 #include "dissolve/sprites.h"
 #include "dissolve/texts.h"
 #include "dissolve/write_glyphs.h"
+#include "tests/dissolve/demonstration_data.h"
 #include "tests/dissolve/dissolve_test_support.h"
 #include "tests/support/fake_pause_clock.h"
 
@@ -20,21 +21,6 @@ using namespace dissolve;
 namespace {
 
 constexpr std::uint8_t kBackdrop = kLightGray;
-
-// Sprite records for the tests: a solid square, or a white outline around black.
-std::string square(int size, std::uint8_t colour) {
-  std::string record = {static_cast<char>(size - 1), static_cast<char>(size - 1)};
-  record.append(static_cast<std::size_t>(size * size), static_cast<char>(colour));
-  return record;
-}
-
-std::string outline(int size) {
-  std::string record = {static_cast<char>(size - 1), static_cast<char>(size - 1)};
-  for (int x = 0; x < size; ++x)
-    for (int y = 0; y < size; ++y)
-      record += (x == 0 || y == 0 || x == size - 1 || y == size - 1) ? char{kWhite} : char{0};
-  return record;
-}
 
 enum Sprite {
   kBlueSquare = 1,   // 4 x 4, colour 9
@@ -53,9 +39,7 @@ class Player : public testing::Test {
     start_graphics();
     {
       WorkingFolder folder;
-      write_file("shapes.out", square(4, kLightBlue) + square(3, kGreen) + square(3, kCyan) +
-                                   square(4, kBrown) + square(3, kMagenta) + square(6, kYellow) +
-                                   outline(7));
+      write_file("shapes.out", demonstration_sprites());
       load_sprites();
     }
     ASSERT_NE(sprite_image(kSpriteCount), nullptr);
