@@ -25,14 +25,6 @@ TEST_F(GraphFills, BarFillsItsCornersInTheFillColour) {
                                     }));
 }
 
-TEST_F(GraphFills, BarIsClippedToTheViewport) {
-  SetViewPort(100, 100, 109, 104, true);
-  SetFillStyle(kSolidFill, kRed);
-  Bar(-32768, -32768, 32767, 32767);
-  EXPECT_EQ(count_colour(100, 100, 109, 104, kRed), 50);
-  EXPECT_EQ(count_lit(0), 50);
-}
-
 TEST_F(GraphFills, ClearViewPortClearsExactlyTheViewport) {
   SetFillStyle(kSolidFill, kWhite);
   Bar(0, 0, 639, 349);
@@ -104,16 +96,6 @@ TEST_F(GraphFills, FillPolyDrawsTheEnterArrow) {
                                          }));
 }
 
-TEST_F(GraphFills, FillPolyIsClippedToTheViewportWithExtremeCoordinates) {
-  SetViewPort(100, 100, 109, 104, true);
-  SetFillStyle(kSolidFill, kGreen);
-  constexpr PointType kHuge[] = {
-      {-32768, -32768}, {32767, -32768}, {32767, 32767}, {-32768, 32767}};
-  FillPoly(kHuge);
-  EXPECT_EQ(count_colour(100, 100, 109, 104, kGreen), 50);
-  EXPECT_EQ(count_lit(0), 50);
-}
-
 TEST_F(GraphFills, XorFillPolyOutlineDrawsEachCornerOnce) {
   SetWriteMode(kXorMode);
   SetFillStyle(kEmptyFill, kWhite);
@@ -170,12 +152,30 @@ TEST_F(GraphFills, FloodFillWithAPatternFillsEveryPixelOnce) {
   EXPECT_EQ(count_colour(0, 0, 639, 349, kGreen), count_colour(11, 11, 39, 29, kGreen));
 }
 
-TEST_F(GraphFills, FloodFillIsBoundedByTheViewport) {
-  SetViewPort(200, 200, 219, 209, true);
-  SetFillStyle(kSolidFill, kCyan);
-  FloodFill(5, 5, kWhite);
-  EXPECT_EQ(count_colour(200, 200, 219, 209, kCyan), 200);
-  EXPECT_EQ(count_lit(0), 200);
+// Each fill, asked to cover far more than the viewport (200, 200)-(209, 204), fills exactly the
+// viewport's 50 pixels and nothing else.
+TEST_F(GraphFills, EveryFillIsClippedToTheViewport) {
+  const struct {
+    const char* name;
+    void (*fill)();
+  } fills[] = {
+      {"Bar", [] { Bar(-32768, -32768, 32767, 32767); }},
+      {"FillPoly",
+       [] {
+         constexpr PointType kHuge[] = {
+             {-32768, -32768}, {32767, -32768}, {32767, 32767}, {-32768, 32767}};
+         FillPoly(kHuge);
+       }},
+      {"FloodFill", [] { FloodFill(5, 2, kWhite); }},
+  };
+  for (const auto& each : fills) {
+    SetGraphMode(kEgaHigh);
+    SetViewPort(200, 200, 209, 204, true);
+    SetFillStyle(kSolidFill, kCyan);
+    each.fill();
+    EXPECT_EQ(count_colour(200, 200, 209, 204, kCyan), 50) << each.name;
+    EXPECT_EQ(count_lit(0), 50) << each.name;
+  }
 }
 
 TEST_F(GraphFills, FloodFillFromTheBorderOrOutsideTheViewportDoesNothing) {
