@@ -57,21 +57,26 @@ std::string fixture(const std::string& name) {
   return (kFixtures / name).string();
 }
 
-TEST_F(ShapesCommand, CheckPassesOnTheBuiltDataFiles) {
-  const std::string sprites = (kDemo / "shapes.out").string();
-  const std::string scenes = (kDemo / "shapes.tex").string();
-  const ChildResult run = shapes({"check", sprites, scenes});
-  EXPECT_EQ(run.exit_code, 0) << run.out << run.err;
-  EXPECT_EQ(run.out, "shapes check: " + sprites + " (18 sprites) and " + scenes +
-                         " (60 scenes) keep every rule of the demonstration and load as the "
-                         "program loads them\n");
-}
-
-TEST_F(ShapesCommand, CheckPassesOnASmallWellFormedPair) {
-  const ChildResult run = shapes({"check", fixture("small.out"), fixture("indicator.tex")});
-  EXPECT_EQ(run.exit_code, 0) << run.out << run.err;
-  EXPECT_THAT(run.out,
-              testing::StartsWith("shapes check: " + fixture("small.out") + " (7 sprites)"));
+// Pairs that keep every rule, the build's own data files and a small well-formed pair: the
+// check says so in one line.
+TEST_F(ShapesCommand, CheckPassesOnGoodPairs) {
+  const struct {
+    fs::path sprites, scenes;
+    int sprite_count;
+  } pairs[] = {
+      {kDemo / "shapes.out", kDemo / "shapes.tex", 18},
+      {kFixtures / "small.out", kFixtures / "indicator.tex", 7},
+  };
+  for (const auto& pair : pairs) {
+    const std::string sprites = pair.sprites.string();
+    const std::string scenes = pair.scenes.string();
+    const ChildResult run = shapes({"check", sprites, scenes});
+    EXPECT_EQ(run.exit_code, 0) << scenes << ": " << run.out << run.err;
+    EXPECT_EQ(run.out, "shapes check: " + sprites + " (" + std::to_string(pair.sprite_count) +
+                           " sprites) and " + scenes +
+                           " (60 scenes) keep every rule of the demonstration and load as the "
+                           "program loads them\n");
+  }
 }
 
 struct BrokenPair {
