@@ -249,57 +249,8 @@ TEST_F(MonitorWindowTest, StartedWhileAProgramRunsShowsItAtOnce) {
   EXPECT_TRUE(dissolve.running());
 }
 
-TEST_F(MonitorWindowTest, KeepsRunningWhenTheProgramIsKilledMidFrame) {
-  REQUIRE_BUILT(built_demo("dissolve"));
-  unsigned long window = 0;
-  ChildProcess monitor = start_monitor({"--square", "--integer"}, window);
-  ChildOptions options = child_options();
-  options.folder = EGA_DEMO_DIR;
-  options.environment.push_back("EGA_SPEED=1");  // animate in real time, to be caught at it
-  ChildProcess dissolve = ChildProcess::start({built_demo("dissolve").string()}, options);
-  const ega::Display display = open_display();
-  const auto changes = [&] {
-    return std::atomic_ref<std::uint32_t>(display.header().change_counter).load();
-  };
-  ASSERT_TRUE(eventually(
-      [&] {
-        return std::atomic_ref<std::int32_t>(display.header().program_pid).load() == dissolve.pid();
-      },
-      kStartLimit));
-  ASSERT_TRUE(dissolve.write_input("\r"));  // past the title, into the first run
-  const std::uint32_t started = changes();
-  ASSERT_TRUE(eventually([&] { return changes() - started > 100; }, kStartLimit));
-  dissolve.signal(SIGKILL);
-  ASSERT_EQ(dissolve.wait(kStartLimit), 128 + SIGKILL);
-
-  const std::uint32_t beat = heartbeat();
-  EXPECT_TRUE(eventually([&] { return heartbeat() != beat; }, kStartLimit))
-      << "the monitor's heartbeat stopped";
-  EXPECT_TRUE(monitor.running());
-  expect_window_shows_display(window, 640, 350);
-}
-
-TEST_F(MonitorWindowTest, TheProgramGoesOnWhenTheMonitorIsKilled) {
-  REQUIRE_BUILT(built_demo("dissolve"));
-  unsigned long window = 0;
-  ChildProcess monitor = start_monitor({}, window);
-  ChildOptions options = child_options();
-  options.folder = EGA_DEMO_DIR;
-  ChildProcess dissolve = ChildProcess::start({built_demo("dissolve").string()}, options);
-  const ega::Display display = open_display();
-  ASSERT_TRUE(eventually(
-      [&] {
-        return std::atomic_ref<std::int32_t>(display.header().program_pid).load() == dissolve.pid();
-      },
-      kStartLimit));
-  monitor.signal(SIGKILL);
-  ASSERT_EQ(monitor.wait(kStartLimit), 128 + SIGKILL);
-  EXPECT_FALSE(ega::monitor_attached(display.header()));
-  // The twelve prompts of the demonstration, each answered with Enter.
-  ASSERT_TRUE(dissolve.write_input(std::string(12, '\r')));
-  dissolve.close_input();
-  EXPECT_EQ(dissolve.wait(kSeriesLimit), 0);
-}
+// A program killed mid-frame, and the monitor killed while a program plays: see
+// tests/faults/monitor_faults_test.cpp.
 
 TEST_F(MonitorWindowTest, ClosesWithZeroAndLetsGoOfTheDisplay) {
   unsigned long window = 0;
