@@ -16,6 +16,9 @@
 #include <fstream>
 #include <map>
 #include <sstream>
+#include <string_view>
+
+#include "tools/shapes/messages.h"
 
 namespace shapes {
 namespace {
@@ -44,64 +47,126 @@ bool split_file_name(const std::string& file_name, int& number, std::string& nam
          number >= 1;
 }
 
-}  // namespace
+enum class Section { kNone, kLegend, kPicture };
 
-bool read_sprite_source(const std::string& path, SpriteSource& sprite, std::string& error) {
-  const std::string file_name = std::filesystem::path(path).filename().string();
-  if (!split_file_name(file_name, sprite.number, sprite.name)) {
-    error = path + ": the name is not NN-name.txt";
-    return false;
-  }
-  std::ifstream in(path);
-  if (!in) {
-    error = path + ": cannot be read";
-    return false;
-  }
-  enum class Section { kNone, kLegend, kPicture } section = Section::kNone;
+// What the lines of a picture file give, before the picture is checked and turned into pixels.
+struct PictureText {
+  Section section = Section::kNone;
   std::map<char, int> colours;
   std::vector<std::string> rows;
   bool anchored = false;
+};
+
+// Each keyword line's reader: the words after the keyword in `rest`; false with `problem` set.
+using KeywordReader = bool (*)(std::string_view rest, PictureText& text, SpriteSource& sprite,
+                               std::string& problem);
+
+bool start_legend(std::string_view, PictureText& text, SpriteSource&, std::string&) {
+  text.section = Section::kLegend;
+  return true;
+}
+
+bool start_picture(std::string_view, PictureText& text, SpriteSource&, std::string&) {
+  text.section = Section::kPicture;
+  return true;
+}
+
+bool read_anchor(std::string_view rest, PictureText& text, SpriteSource& sprite,
+                 std::string& problem) {
+  const std::size_t comma = rest.find(',');
+  if (comma == std::string_view::npos || !parse_int(rest.substr(0, comma), sprite.anchor_x) ||
+      !parse_int(rest.substr(comma + 1), sprite.anchor_y)) {
+    problem = "the anchor is not X,Y";
+    return false;
+  }
+  text.anchored = true;
+  return true;
+}
+
+// The keywords of a picture file. "anchor" takes a value and is a keyword only before the
+// picture, whose rows may hold any character; "legend" and "picture" stand alone.
+constexpr struct {
+  std::string_view keyword;
+  bool takes_value;
+  bool before_picture_only;
+  KeywordReader read;
+} kPictureKeywords[] = {
+    {"legend", false, false, start_legend},
+    {"picture", false, false, start_picture},
+    {"anchor", true, true, read_anchor},
+};
+
+// The reader of a keyword line, with the rest of the line after the keyword; nullptr for a
+// line that is no keyword line here.
+KeywordReader keyword_line(const std::string& line, Section section, std::string_view& rest) {
+  for (const auto& entry : kPictureKeywords) {
+    if (entry.before_picture_only && section == Section::kPicture) continue;
+    if (!entry.takes_value && line == entry.keyword) {
+      rest = {};
+      return entry.read;
+    }
+    if (entry.takes_value && line.starts_with(std::string(entry.keyword) + " ")) {
+      rest = std::string_view(line).substr(entry.keyword.size() + 1);
+      return entry.read;
+    }
+  }
+  return nullptr;
+}
+
+// A legend line: a character and its colour number 0..15.
+bool read_legend_line(const std::string& line, PictureText& text, std::string& problem) {
+  std::istringstream fields(line);
+  std::string symbol;
+  int colour = -1;
+  fields >> symbol >> colour;
+  if (symbol.size() != 1 || symbol == "#" || !fields || colour < 0 || colour > 15) {
+    problem = "a legend line is a character and a colour number 0..15";
+    return false;
+  }
+  if (text.colours.contains(symbol[0])) {
+    problem = "'" + symbol + "' is in the legend twice";
+    return false;
+  }
+  text.colours[symbol[0]] = colour;
+  return true;
+}
+
+// Reads the lines of the file up to the end of the picture into `text`.
+bool read_lines(std::istream& in, const std::string& path, PictureText& text, SpriteSource& sprite,
+                std::string& error) {
   std::string line;
   int line_number = 0;
-  auto fail = [&](const std::string& problem) {
-    error = path + ": line " + std::to_string(line_number) + ": " + problem;
-    return false;
-  };
   while (std::getline(in, line)) {
     ++line_number;
     line = trim_right(line);
     if (line.starts_with("#")) continue;
-    if (section != Section::kPicture && line.empty()) continue;
-    if (line == "legend") {
-      section = Section::kLegend;
-    } else if (line == "picture") {
-      section = Section::kPicture;
-    } else if (section != Section::kPicture && line.starts_with("anchor ")) {
-      const std::string value = line.substr(7);
-      const std::size_t comma = value.find(',');
-      if (comma == std::string::npos ||
-          !parse_int(std::string_view(value).substr(0, comma), sprite.anchor_x) ||
-          !parse_int(std::string_view(value).substr(comma + 1), sprite.anchor_y)) {
-        return fail("the anchor is not X,Y");
-      }
-      anchored = true;
-    } else if (section == Section::kLegend) {
-      std::istringstream fields(line);
-      std::string symbol;
-      int colour = -1;
-      fields >> symbol >> colour;
-      if (symbol.size() != 1 || symbol == "#" || !fields || colour < 0 || colour > 15) {
-        return fail("a legend line is a character and a colour number 0..15");
-      }
-      if (colours.contains(symbol[0])) return fail("'" + symbol + "' is in the legend twice");
-      colours[symbol[0]] = colour;
-    } else if (section == Section::kPicture) {
+    if (text.section != Section::kPicture && line.empty()) continue;
+    std::string problem;
+    std::string_view rest;
+    bool fine = true;
+    if (const KeywordReader read = keyword_line(line, text.section, rest)) {
+      fine = read(rest, text, sprite, problem);
+    } else if (text.section == Section::kLegend) {
+      fine = read_legend_line(line, text, problem);
+    } else if (text.section == Section::kPicture) {
       if (line.empty()) break;
-      rows.push_back(line);
+      text.rows.push_back(line);
     } else {
-      return fail("expected \"legend\", \"anchor X,Y\" or \"picture\"");
+      problem = "expected \"legend\", \"anchor X,Y\" or \"picture\"";
+      fine = false;
+    }
+    if (!fine) {
+      error = line_message(path, line_number, problem);
+      return false;
     }
   }
+  return true;
+}
+
+// Turns the rows of the picture into the sprite's pixels through the legend.
+bool paint_pixels(const std::string& path, const PictureText& text, SpriteSource& sprite,
+                  std::string& error) {
+  const std::vector<std::string>& rows = text.rows;
   if (rows.empty()) {
     error = path + ": the picture has no rows";
     return false;
@@ -122,8 +187,8 @@ bool read_sprite_source(const std::string& path, SpriteSource& sprite, std::stri
       return false;
     }
     for (const char symbol : rows[y]) {
-      const auto colour = colours.find(symbol);
-      if (colour == colours.end()) {
+      const auto colour = text.colours.find(symbol);
+      if (colour == text.colours.end()) {
         error = path + ": picture row " + std::to_string(y + 1) + ": '" + symbol +
                 "' is not in the legend";
         return false;
@@ -131,16 +196,42 @@ bool read_sprite_source(const std::string& path, SpriteSource& sprite, std::stri
       sprite.pixels.push_back(static_cast<std::uint8_t>(colour->second));
     }
   }
-  if (!anchored) {
+  return true;
+}
+
+// The anchor given, which must be a pixel of the picture, or else the picture's middle.
+bool place_anchor(const std::string& path, const PictureText& text, SpriteSource& sprite,
+                  std::string& error) {
+  if (!text.anchored) {
     sprite.anchor_x = sprite.width / 2;
     sprite.anchor_y = sprite.height / 2;
-  } else if (sprite.anchor_x < 0 || sprite.anchor_y < 0 || sprite.anchor_x >= sprite.width ||
-             sprite.anchor_y >= sprite.height) {
-    error = path + ": the anchor " + std::to_string(sprite.anchor_x) + "," +
-            std::to_string(sprite.anchor_y) + " is not a pixel of the picture";
+    return true;
+  }
+  if (sprite.anchor_x >= 0 && sprite.anchor_y >= 0 && sprite.anchor_x < sprite.width &&
+      sprite.anchor_y < sprite.height) {
+    return true;
+  }
+  error = path + ": the anchor " + std::to_string(sprite.anchor_x) + "," +
+          std::to_string(sprite.anchor_y) + " is not a pixel of the picture";
+  return false;
+}
+
+}  // namespace
+
+bool read_sprite_source(const std::string& path, SpriteSource& sprite, std::string& error) {
+  const std::string file_name = std::filesystem::path(path).filename().string();
+  if (!split_file_name(file_name, sprite.number, sprite.name)) {
+    error = path + ": the name is not NN-name.txt";
     return false;
   }
-  return true;
+  std::ifstream in(path);
+  if (!in) {
+    error = path + ": cannot be read";
+    return false;
+  }
+  PictureText text;
+  return read_lines(in, path, text, sprite, error) && paint_pixels(path, text, sprite, error) &&
+         place_anchor(path, text, sprite, error);
 }
 
 bool read_sprite_sources(const std::string& folder, std::vector<SpriteSource>& sprites,

@@ -40,6 +40,9 @@
 #include <map>
 #include <optional>
 #include <sstream>
+#include <string_view>
+
+#include "tools/shapes/messages.h"
 
 namespace shapes {
 namespace {
@@ -161,6 +164,124 @@ void parse_kind(const std::string& word, Actor& actor) {
   if (actor.kind == Kind::kSprite) actor.sprite = word;
 }
 
+// A line of the story split into its words, comment removed; its number for the messages.
+struct StoryLine {
+  std::vector<std::string> words;
+  int number = 0;
+};
+
+// Each reader takes one line into the story; false with `problem` set when it is malformed.
+using LineReader = bool (*)(const StoryLine& line, Story& story, std::string& problem);
+
+bool read_shell(const StoryLine& line, Story& story, std::string& problem) {
+  const auto& words = line.words;
+  double distance = 0;
+  if (words.size() != 3 || !parse_number(words[2], distance) ||
+      (words[1] != "sodium" && words[1] != "chloride")) {
+    problem = "expected \"shell sodium|chloride DISTANCE\"";
+    return false;
+  }
+  (words[1] == "sodium" ? story.sodium_shell : story.chloride_shell) = distance;
+  return true;
+}
+
+bool read_thermometer(const StoryLine& line, Story& story, std::string& problem) {
+  double x = 0;
+  double y = 0;
+  if (line.words.size() != 2 || !parse_pair(line.words[1], x, y)) {
+    problem = "expected \"thermometer X,Y\"";
+    return false;
+  }
+  story.thermometer = {static_cast<int>(x), static_cast<int>(y)};
+  return true;
+}
+
+bool read_level(const StoryLine& line, Story& story, std::string& problem) {
+  const auto& words = line.words;
+  int scene = 0;
+  if (words.size() < 3 || !parse_int(words[1], scene)) {
+    problem = "expected \"level SCENE HEIGHT HEIGHT ...\"";
+    return false;
+  }
+  for (std::size_t i = 2; i < words.size(); ++i, ++scene) {
+    int height = 0;
+    if (!parse_int(words[i], height)) {
+      problem = "'" + words[i] + "' is not a height";
+      return false;
+    }
+    if (scene < 1 || scene > kScenes) {
+      problem = "a level beyond scene 60";
+      return false;
+    }
+    story.levels[scene] = height;
+  }
+  return true;
+}
+
+bool read_actor(const StoryLine& line, Story& story, std::string& problem) {
+  Actor actor;
+  actor.line = line.number;
+  if (line.words.size() != 3) {
+    problem = "expected \"actor NAME sodium|chloride|water|point|SPRITE\"";
+    return false;
+  }
+  parse_kind(line.words[2], actor);
+  actor.name = line.words[1];
+  if (story.index.contains(actor.name)) {
+    problem = "a second actor " + actor.name;
+    return false;
+  }
+  story.index[actor.name] = story.actors.size();
+  story.actors.push_back(std::move(actor));
+  return true;
+}
+
+// A line that starts with no keyword: a keyframe of the last actor.
+bool read_keyframe(const StoryLine& line, Story& story, std::string& problem) {
+  const auto& words = line.words;
+  Keyframe key;
+  key.line = line.number;
+  if (story.actors.empty()) {
+    problem = "a keyframe before the first actor";
+    return false;
+  }
+  Actor& actor = story.actors.back();
+  if (!parse_int(words[0], key.scene) || key.scene < 1 || key.scene > kScenes) {
+    problem = "'" + words[0] + "' is neither a keyword nor a scene 1..60";
+  } else if (!actor.keys.empty() && key.scene <= actor.keys.back().scene) {
+    problem = "scene " + words[0] + " of " + actor.name + " comes after its scene " +
+              std::to_string(actor.keys.back().scene);
+  } else if (words.size() < 2 || words.size() > 3 || !parse_position(words[1], key.position)) {
+    problem = "expected \"SCENE X,Y|REF:DX,DY|REF@ANGLE [TURN]\"";
+  } else if (words.size() == 3 && actor.kind != Kind::kWater) {
+    problem = "only a water turns";
+  } else if (words.size() == 3 && !parse_turn(words[2], key.turn)) {
+    problem = "'" + words[2] + "' is no turn";
+  } else {
+    actor.keys.push_back(std::move(key));
+    return true;
+  }
+  return false;
+}
+
+// The keywords that start a line, and their readers; any other line is a keyframe.
+constexpr struct {
+  std::string_view keyword;
+  LineReader read;
+} kStoryKeywords[] = {
+    {"shell", read_shell},
+    {"thermometer", read_thermometer},
+    {"level", read_level},
+    {"actor", read_actor},
+};
+
+LineReader reader_of(const std::string& head) {
+  for (const auto& entry : kStoryKeywords) {
+    if (entry.keyword == head) return entry.read;
+  }
+  return read_keyframe;
+}
+
 bool read_story(const std::string& path, Story& story, std::string& error) {
   std::ifstream in(path);
   if (!in) {
@@ -168,76 +289,19 @@ bool read_story(const std::string& path, Story& story, std::string& error) {
     return false;
   }
   story.path = path;
-  std::string line;
-  int line_number = 0;
-  auto fail = [&](const std::string& problem) {
-    error = path + ": line " + std::to_string(line_number) + ": " + problem;
-    return false;
-  };
-  while (std::getline(in, line)) {
-    ++line_number;
-    if (const std::size_t hash = line.find('#'); hash != std::string::npos) line.resize(hash);
-    std::istringstream fields(line);
-    std::vector<std::string> words;
-    for (std::string word; fields >> word;) words.push_back(word);
-    if (words.empty()) continue;
-    const std::string& head = words[0];
-    if (head == "shell") {
-      double distance = 0;
-      if (words.size() != 3 || !parse_number(words[2], distance) ||
-          (words[1] != "sodium" && words[1] != "chloride")) {
-        return fail("expected \"shell sodium|chloride DISTANCE\"");
-      }
-      (words[1] == "sodium" ? story.sodium_shell : story.chloride_shell) = distance;
-    } else if (head == "thermometer") {
-      double x = 0;
-      double y = 0;
-      if (words.size() != 2 || !parse_pair(words[1], x, y)) {
-        return fail("expected \"thermometer X,Y\"");
-      }
-      story.thermometer = {static_cast<int>(x), static_cast<int>(y)};
-    } else if (head == "level") {
-      int scene = 0;
-      if (words.size() < 3 || !parse_int(words[1], scene)) {
-        return fail("expected \"level SCENE HEIGHT HEIGHT ...\"");
-      }
-      for (std::size_t i = 2; i < words.size(); ++i, ++scene) {
-        int height = 0;
-        if (!parse_int(words[i], height)) return fail("'" + words[i] + "' is not a height");
-        if (scene < 1 || scene > kScenes) return fail("a level beyond scene 60");
-        story.levels[scene] = height;
-      }
-    } else if (head == "actor") {
-      Actor actor;
-      actor.line = line_number;
-      if (words.size() != 3) {
-        return fail("expected \"actor NAME sodium|chloride|water|point|SPRITE\"");
-      }
-      parse_kind(words[2], actor);
-      actor.name = words[1];
-      if (story.index.contains(actor.name)) return fail("a second actor " + actor.name);
-      story.index[actor.name] = story.actors.size();
-      story.actors.push_back(std::move(actor));
-    } else {
-      Keyframe key;
-      key.line = line_number;
-      if (story.actors.empty()) return fail("a keyframe before the first actor");
-      Actor& actor = story.actors.back();
-      if (!parse_int(head, key.scene) || key.scene < 1 || key.scene > kScenes) {
-        return fail("'" + head + "' is neither a keyword nor a scene 1..60");
-      }
-      if (!actor.keys.empty() && key.scene <= actor.keys.back().scene) {
-        return fail("scene " + head + " of " + actor.name + " comes after its scene " +
-                    std::to_string(actor.keys.back().scene));
-      }
-      if (words.size() < 2 || words.size() > 3 || !parse_position(words[1], key.position)) {
-        return fail("expected \"SCENE X,Y|REF:DX,DY|REF@ANGLE [TURN]\"");
-      }
-      if (words.size() == 3) {
-        if (actor.kind != Kind::kWater) return fail("only a water turns");
-        if (!parse_turn(words[2], key.turn)) return fail("'" + words[2] + "' is no turn");
-      }
-      actor.keys.push_back(std::move(key));
+  std::string text;
+  StoryLine line;
+  while (std::getline(in, text)) {
+    ++line.number;
+    if (const std::size_t hash = text.find('#'); hash != std::string::npos) text.resize(hash);
+    std::istringstream fields(text);
+    line.words.clear();
+    for (std::string word; fields >> word;) line.words.push_back(word);
+    if (line.words.empty()) continue;
+    std::string problem;
+    if (!reader_of(line.words[0])(line, story, problem)) {
+      error = line_message(path, line.number, problem);
+      return false;
     }
   }
   return true;
@@ -331,7 +395,7 @@ class Stage {
   }
 
   bool fail(int line, const std::string& problem) {
-    error_ = story_.path + ": line " + std::to_string(line) + ": " + problem;
+    error_ = line_message(story_.path, line, problem);
     return false;
   }
 
@@ -432,8 +496,7 @@ bool build_scenes(const std::string& path, const std::vector<SpriteSource>& spri
   if (!read_story(path, story, error)) return false;
   for (const Actor& actor : story.actors) {
     if (actor.keys.empty()) {
-      error =
-          path + ": line " + std::to_string(actor.line) + ": " + actor.name + " has no keyframe";
+      error = line_message(path, actor.line, actor.name + " has no keyframe");
       return false;
     }
   }
