@@ -6,6 +6,7 @@
 #include "menu/menu_texts.h"
 #include "menu/write_styled.h"
 #include "platform/console.h"
+#include "platform/display.h"
 #include "platform/graph.h"
 
 namespace menu {
@@ -18,7 +19,7 @@ constexpr std::uint16_t kAspectY = static_cast<std::uint16_t>(10000 / 1.1 + 0.5)
 static_assert(kAspectY == 9091);
 
 // The viewport the program paints in: the whole width, rows 0 to 339.
-constexpr std::int16_t kPaintRight = 639;
+constexpr std::int16_t kPaintRight = ega::kMaxX;
 constexpr std::int16_t kPaintBottom = 339;
 
 constexpr int kFailureExitCode = 1;
@@ -54,7 +55,7 @@ using enum PaintOperation;
 // clang-format off
 const std::array<PaintStep, kPaintStepCount> kMenuPainting = {{
     // step  operation      arguments                                  text
-    /*  1 */ {kClearBox,     {0, 0, 639, 339}},
+    /*  1 */ {kClearBox,     {0, 0, kPaintRight, kPaintBottom}},
     /*  2 */ {kSetWriteMode, {kCopyMode}},
     /*  3 */ {kSetColor,     {kWhite}},
     /*  4 */ {kLine,         {100, 10, 539, 10}},                      // frame, top
