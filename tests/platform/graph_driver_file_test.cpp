@@ -50,8 +50,8 @@ TEST(DriverFile, MalformedFilesAreRefusedWithTheReason) {
   for (const auto& c : cases) {
     ega::DriverInfo info;
     std::string error;
-    EXPECT_FALSE(ega::parse_driver_file(bytes_of(fs::path(EGA_FIXTURES) / "egavga" / c.fixture),
-                                        info, error))
+    EXPECT_FALSE(ega::parse_driver_file(
+        bytes_of(fs::path(EGA_FIXTURES) / "egavga" / "malformed" / c.fixture), info, error))
         << c.fixture;
     EXPECT_EQ(error, c.error) << c.fixture;
   }

@@ -20,7 +20,7 @@ namespace fs = std::filesystem;
 namespace {
 
 const fs::path kDriver = fs::path(EGA_DEMO_DIR) / "EGAVGA.BGI";
-const fs::path kDriverFixtures = fs::path(EGA_FIXTURES) / "egavga";
+const fs::path kDriverFixtures = fs::path(EGA_FIXTURES) / "egavga" / "malformed";
 
 // InitGraph with detection from the current folder; the GraphResult it leaves.
 std::int16_t init_here() {

@@ -101,7 +101,8 @@ TEST_F(GraphText, MissingTriplexFallsBackToTheDefaultFont) {
 }
 
 TEST_F(GraphText, CorruptTriplexFallsBackToTheDefaultFont) {
-  const std::string corrupt = read_file(fs::path(EGA_FIXTURES) / "malformed" / "bad-checksum.chr");
+  const std::string corrupt =
+      read_file(fs::path(EGA_FIXTURES) / "trip" / "malformed" / "bad-checksum.chr");
   ASSERT_FALSE(corrupt.empty());
   open_with_font(&corrupt);
   SetTextStyle(kTriplexFont, kHorizontalDirection, 4);

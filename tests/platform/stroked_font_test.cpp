@@ -175,7 +175,7 @@ class MalformedStrokedFont : public testing::TestWithParam<MalformedCase> {};
 
 TEST_P(MalformedStrokedFont, IsRefusedAndLeavesTheFontAlone) {
   const std::vector<std::uint8_t> bytes =
-      read_bytes(std::filesystem::path(EGA_FIXTURES) / "malformed" / GetParam().file);
+      read_bytes(std::filesystem::path(EGA_FIXTURES) / "trip" / "malformed" / GetParam().file);
   StrokedFont font = tiny_font();
   std::string error;
   EXPECT_FALSE(ega::parse_stroked_font(bytes, font, error));

@@ -5,7 +5,7 @@
 // The fixtures in tests/fixtures/shapes: small.out holds seven tiny sprites (1 a black pixel, 2
 // and 3 the legend's ions, 5 the legend's water, 6 a white frame, 7 a closed white square), and
 // indicator.tex puts 26 black pixels, the frame and the square into every scene from 32 to 57:
-// together a pair that keeps every rule. Each malformed file breaks one rule of that pair:
+// together a pair that keeps every rule. Each file of malformed/ breaks one rule of that pair:
 // legend-too-wide.out (sprite 2 is 61 pixels wide), leaking-outline.out (sprite 7's outline has
 // a gap), outside-box.tex (scene 14 places a water above its run's box), joined-line.tex (line 3
 // lacks the space after its last integer), lost-ion.tex (scene 8 keeps only one of the two ions
@@ -101,22 +101,26 @@ TEST_P(ShapesCheckReports, TheBrokenRuleWithFileSceneAndEntry) {
 INSTANTIATE_TEST_SUITE_P(
     MalformedFixtures, ShapesCheckReports,
     testing::Values(
-        BrokenPair{"legend-too-wide.out", "indicator.tex",
-                   "legend-too-wide.out: sprite 2 (the chloride ion of the legend) is 61 px wide "
+        BrokenPair{"malformed/legend-too-wide.out", "indicator.tex",
+                   "malformed/legend-too-wide.out: sprite 2 (the chloride ion of the legend) is 61 "
+                   "px wide "
                    "at x 580 and crosses the right edge"},
-        BrokenPair{"small.out", "outside-box.tex",
-                   "outside-box.tex: scene 14, entry 1: sprite 5 is 5 x 2 px at (300, 140) and "
-                   "leaves the box (0, 151)-(639, 349) of the run 14..20, so it would leave a "
-                   "trail"},
-        BrokenPair{"leaking-outline.out", "indicator.tex",
+        BrokenPair{
+            "small.out", "malformed/outside-box.tex",
+            "malformed/outside-box.tex: scene 14, entry 1: sprite 5 is 5 x 2 px at (300, 140) and "
+            "leaves the box (0, 151)-(639, 349) of the run 14..20, so it would leave a "
+            "trail"},
+        BrokenPair{"malformed/leaking-outline.out", "indicator.tex",
                    "indicator.tex: scene 32, entry 28: sprite 7 has no closed white outline "
                    "round its pixel (2, 2): the fill leaks out at its pixel (4, 2)"},
-        BrokenPair{"small.out", "lost-ion.tex",
-                   "lost-ion.tex: scene 8: 1 ions where scene 7 has 2: ions are never created or "
+        BrokenPair{"small.out", "malformed/lost-ion.tex",
+                   "malformed/lost-ion.tex: scene 8: 1 ions where scene 7 has 2: ions are never "
+                   "created or "
                    "lost"},
-        BrokenPair{"small.out", "joined-line.tex",
-                   "joined-line.tex: line 3: integer 3 is not followed by a space, so the line "
-                   "would join the next"}));
+        BrokenPair{
+            "small.out", "malformed/joined-line.tex",
+            "malformed/joined-line.tex: line 3: integer 3 is not followed by a space, so the line "
+            "would join the next"}));
 
 TEST_F(ShapesCommand, UsageErrorsAndHelp) {
   EXPECT_EQ(shapes({}).exit_code, 2);
