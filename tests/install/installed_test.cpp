@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/console.h"
 #include "platform/picture.h"
 #include "platform/posix/display_file.h"
 #include "platform/posix/png.h"
@@ -225,6 +226,28 @@ TEST_P(InstalledCopy, ManPagesRenderWithTheSettingsAndExitCodes) {
           << file << " does not mention " << mention << ":\n"
           << result.out;
     }
+  }
+}
+
+// The launcher's page gives the exit codes that the platform ends with, by their numbers.
+TEST_P(InstalledCopy, LauncherPageGivesThePlatformsExitCodes) {
+  const fs::path file = root_ / "usr/share/man/man1" / (kName + ".1.gz");
+  const ChildResult result =
+      run_to_end({"man", "-P", "cat", "-l", file.string()},
+                 {.environment = {"MANWIDTH=200", "LC_ALL=C.UTF-8", "MAN_DISABLE_SECCOMP=1"},
+                  .input = ChildInput::kNull,
+                  .output = ChildOutput::kSeparate});
+  ASSERT_EQ(result.exit_code, 0) << result.err;
+  const std::size_t from = result.out.find("EXIT STATUS");
+  const std::size_t to = result.out.find("ENVIRONMENT");
+  ASSERT_NE(from, std::string::npos) << result.out;
+  ASSERT_NE(to, std::string::npos) << result.out;
+  const std::string section = result.out.substr(from, to - from);
+  for (const int code : {kExitBreak, kExitNoInput, kExitNoDisplay, kExitBadSetting}) {
+    std::string number = " ";
+    number += std::to_string(code);
+    number += ' ';
+    EXPECT_NE(section.find(number), std::string::npos) << code << " is missing from:\n" << section;
   }
 }
 
