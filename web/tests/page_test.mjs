@@ -10,6 +10,7 @@
 //           EGA_WEB_SCREENSHOT  a file: a picture of the page showing the menu is taken there
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
+import os from 'node:os';
 import path from 'node:path';
 import { after, before, test } from 'node:test';
 
@@ -57,6 +58,22 @@ function compare(page, index, fixture) {
     }
     return differing === 0 ? null : `${differing} pixels differ, the first at ${first}`;
   }, index, png);
+}
+
+// The width and height in a PNG file's header.
+function pngSize(file) {
+  const bytes = fs.readFileSync(file);
+  return [bytes.readUInt32BE(16), bytes.readUInt32BE(20)];
+}
+
+// The value of `probe` once it gives one, looking every 50 ms for at most 10 s.
+async function until(probe) {
+  for (let waited = 0; waited < 10000; waited += 50) {
+    const value = probe();
+    if (value) return value;
+    await new Promise((resolve) => setTimeout(resolve, 50));
+  }
+  throw new Error('gave up waiting');
 }
 
 async function snapshotNames(page) {
@@ -115,7 +132,7 @@ test('the series played with keys shows every prompt exactly as the native build
   await page.close();
 });
 
-test('the on-screen keys and a tap on the picture\'s Enter button play the lesson', async () => {
+test('the on-screen keys, a tap on the picture\'s Enter button and the screenshot button', async () => {
   const page = await open(single, '?speed=0&snapshots', { width: 600, height: 900 });
   await page.click('#keys button[data-text="1"]');
   await waitFor(page, () => window.series.snapshots.length === 2);
@@ -131,6 +148,19 @@ test('the on-screen keys and a tap on the picture\'s Enter button play the lesso
   assert.deepEqual(await snapshotNames(page), ['menu', 'dissolve', 'dissolve', 'dissolve']);
   assert.equal(await compare(page, 2, 'lesson/prompt-02.png'), null);
   assert.equal(await compare(page, 3, 'lesson/prompt-03.png'), null);
+  // The screenshot button saves the 4:3 picture and the raw 640 x 350 one.
+  const downloads = fs.mkdtempSync(path.join(os.tmpdir(), 'ega-page-'));
+  const client = await page.createCDPSession();
+  await client.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: downloads });
+  await page.click('#screenshot');
+  const saved = await until(() => {
+    const names = fs.readdirSync(downloads).filter((name) => name.endsWith('.png')).sort();
+    return names.length === 2 ? names : null;
+  });
+  assert.deepEqual(saved, ['ega-screenshot-001-640x350.png', 'ega-screenshot-001.png']);
+  assert.deepEqual(pngSize(path.join(downloads, saved[0])), [640, 350]);
+  assert.deepEqual(pngSize(path.join(downloads, saved[1])), [640, 480]);
+  fs.rmSync(downloads, { recursive: true, force: true });
   // Large enough for a finger.
   const smallest = await page.evaluate(() => Math.min(...Array.from(
     document.querySelectorAll('#keys button'), (b) => Math.min(b.offsetWidth, b.offsetHeight))));
