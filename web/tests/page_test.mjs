@@ -132,7 +132,7 @@ test('the series played with keys shows every prompt exactly as the native build
   await page.close();
 });
 
-test('the on-screen keys, a tap on the picture\'s Enter button and the screenshot button', async () => {
+test('the on-screen keys, a tap on the picture\'s Enter button, its shapes and the screenshot', async () => {
   const page = await open(single, '?speed=0&snapshots', { width: 600, height: 900 });
   await page.click('#keys button[data-text="1"]');
   await waitFor(page, () => window.series.snapshots.length === 2);
@@ -148,6 +148,22 @@ test('the on-screen keys, a tap on the picture\'s Enter button and the screensho
   assert.deepEqual(await snapshotNames(page), ['menu', 'dissolve', 'dissolve', 'dissolve']);
   assert.equal(await compare(page, 2, 'lesson/prompt-02.png'), null);
   assert.equal(await compare(page, 3, 'lesson/prompt-03.png'), null);
+  // The picture's shape: 4:3 by default, square pixels with F8, whole multiples with F9 (in a
+  // window wide enough for twice the picture).
+  await page.setViewport({ width: 1400, height: 1100 });
+  const shape = () => page.evaluate(() => {
+    const r = document.getElementById('display').getBoundingClientRect();
+    return [r.width, r.height];
+  });
+  const [width, height] = await shape();
+  assert.ok(Math.abs(width / height - 4 / 3) < 0.01, `${width} x ${height} is not 4:3`);
+  await page.keyboard.press('F8');
+  const [squareWidth, squareHeight] = await shape();
+  assert.ok(Math.abs(squareWidth / squareHeight - 640 / 350) < 0.01,
+            `${squareWidth} x ${squareHeight} has no square pixels`);
+  await page.keyboard.press('F9');
+  const [wholeWidth, wholeHeight] = await shape();
+  assert.deepEqual([wholeWidth % 640, wholeHeight % 350], [0, 0]);
   // The screenshot button saves the 4:3 picture and the raw 640 x 350 one.
   const downloads = fs.mkdtempSync(path.join(os.tmpdir(), 'ega-page-'));
   const client = await page.createCDPSession();
