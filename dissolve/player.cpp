@@ -74,24 +74,6 @@ constexpr CaptionLine kCaptionLines[] = {
 };
 // clang-format on
 
-// The legend of stage 1: a sprite as a plain copy at a screen position, its name below it in
-// white on black at scale 1.
-struct LegendRow {
-  int sprite;
-  std::int16_t image_x, image_y;
-  ShortText name;
-  std::int16_t name_x, name_y;
-};
-
-// clang-format off
-constexpr LegendRow kLegend[] = {
-    // sprite  image at    name            name at
-    {2,        580, 145,   kChlorideIon,   580, 190},
-    {3,        590, 222,   kSodiumIon,     580, 248},
-    {5,        590, 280,   kWaterMolecule, 580, 300},
-};
-// clang-format on
-
 // The runs of the script's table marked so clear this strip at the left of the header band on
 // every frame.
 constexpr Box kExtraClear = {0, 45, 105, 150};

@@ -5,6 +5,9 @@
 
 #include <cstdint>
 
+#include "dissolve/texts.h"
+#include "platform/short_text.h"
+
 namespace dissolve {
 
 // Selects the captions of a run: 1 to 7 a stage of the caption table, 0 (or any other value)
@@ -19,6 +22,24 @@ inline constexpr std::int16_t kFirstIndicatorScene = 32;
 inline constexpr int kIndicatorEntry = 27;
 inline constexpr int kIndicatorFillEntry = 28;
 inline constexpr int kIndicatorFillOffset = 2;
+
+// The legend of stage 1: a sprite as a plain copy at a screen position, its name below it in
+// white on black at scale 1 (its 16 rows from name_y down).
+struct LegendRow {
+  int sprite;
+  std::int16_t image_x, image_y;
+  ShortText name;
+  std::int16_t name_x, name_y;
+};
+
+// clang-format off
+inline constexpr LegendRow kLegend[] = {
+    // sprite  image at    name            name at
+    {2,        580, 145,   kChlorideIon,   580, 190},
+    {3,        590, 222,   kSodiumIon,     580, 248},
+    {5,        590, 280,   kWaterMolecule, 580, 300},
+};
+// clang-format on
 
 // The page the next frame is drawn on, and the page shown meanwhile; always 0 and 1 in some
 // order. The script sets them once; every frame swaps them.

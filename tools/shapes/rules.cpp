@@ -4,6 +4,7 @@
 #include <map>
 #include <set>
 
+#include "dissolve/player.h"
 #include "dissolve/sprites.h"
 #include "platform/graph.h"
 #include "tools/shapes/canvas.h"
@@ -16,19 +17,18 @@ constexpr int kSodiumSprite = 3;
 constexpr int kWaterSprite = 5;
 using dissolve::kIndicatorFillOffset;  // the fill starts at this pixel of entry 28's sprite
 
-// The legend of the first caption stage: a sprite drawn by copy, its name below it.
-struct LegendPlace {
-  int sprite;
-  const char* what;
-  int x;
-  int y;
-  int name_y;  // the top row of the name, 16 pixels high
-};
-constexpr LegendPlace kLegend[] = {
-    {kChlorideSprite, "the chloride ion", 580, 145, 190},
-    {kSodiumSprite, "the sodium ion", 590, 222, 248},
-    {kWaterSprite, "the water molecule", 590, 280, 300},
-};
+// What a sprite of the legend of the first caption stage shows, for the messages.
+const char* legend_role(int sprite) {
+  switch (sprite) {
+    case kChlorideSprite:
+      return "the chloride ion";
+    case kSodiumSprite:
+      return "the sodium ion";
+    case kWaterSprite:
+      return "the water molecule";
+  }
+  return "a sprite";
+}
 
 // The runs of scenes as the script plays them, each with the box cleared before every frame.
 using dissolve::kRuns;
@@ -74,21 +74,21 @@ struct Checker {
         }
       }
     }
-    for (const LegendPlace& place : kLegend) {
+    for (const dissolve::LegendRow& place : dissolve::kLegend) {
       const SpriteSource* image = sprite(place.sprite);
-      const std::string label =
-          file + ": sprite " + std::to_string(place.sprite) + " (" + place.what + " of the legend)";
+      const std::string label = file + ": sprite " + std::to_string(place.sprite) + " (" +
+                                legend_role(place.sprite) + " of the legend)";
       if (image == nullptr) {
         problems.push_back(label + " is missing");
         continue;
       }
-      if (place.x + image->width > kScreenWidth) {
+      if (place.image_x + image->width > kScreenWidth) {
         problems.push_back(label + " is " + std::to_string(image->width) + " px wide at x " +
-                           std::to_string(place.x) + " and crosses the right edge");
+                           std::to_string(place.image_x) + " and crosses the right edge");
       }
-      if (place.y + image->height > place.name_y) {
+      if (place.image_y + image->height > place.name_y) {
         problems.push_back(label + " is " + std::to_string(image->height) + " px high at y " +
-                           std::to_string(place.y) + " and reaches its name at y " +
+                           std::to_string(place.image_y) + " and reaches its name at y " +
                            std::to_string(place.name_y));
       }
     }
