@@ -15,6 +15,7 @@
 #include "platform/display.h"
 #include "platform/graph.h"
 #include "platform/posix/png.h"
+#include "tests/support/same_picture.h"
 
 inline const std::string kMenuReference = std::string(EGA_FIXTURES) + "/menu.png";
 
@@ -62,12 +63,5 @@ inline void expect_page_matches_reference(const ega::DisplayMemory& memory, int 
   ASSERT_TRUE(reference.has_value()) << kMenuReference;
   ASSERT_EQ(reference->width, ega::kScreenWidth);
   ASSERT_EQ(reference->height, ega::kScreenHeight);
-  const ega::Picture picture = ega::render_page(memory, page);
-  int differing = 0;
-  for (int y = 0; y < ega::kScreenHeight; ++y) {
-    for (int x = 0; x < ega::kScreenWidth; ++x) {
-      if (picture.at(x, y) != reference->at(x, y)) ++differing;
-    }
-  }
-  EXPECT_EQ(differing, 0) << "pixels differing from " << kMenuReference;
+  EXPECT_TRUE(same_picture(ega::render_page(memory, page), *reference)) << kMenuReference;
 }
