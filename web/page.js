@@ -140,6 +140,11 @@
     let finish = null;
     const ended = new Promise(function (resolve) { finish = resolve; });
     module.onProgramEnd = function (code) { finish(code); };
+    // A fault inside the module (it aborts) ends the run as a crash would: told, never a hang.
+    module.onAbort = function (what) {
+      write(name + ' stopped: ' + what);
+      finish(-1);
+    };
     module.onKeyRead = function () {
       if (settings.snapshots) record.snapshots.push({ name: name, rgba: render(module) });
     };
