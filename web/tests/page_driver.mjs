@@ -17,7 +17,9 @@ export function launch() {
   return puppeteer.launch({
     executablePath: process.env.CHROMIUM || '/usr/bin/chromium',
     headless: true,
-    args: ['--no-sandbox', '--headless=new'],
+    // No sandbox (the tests may run as root); shared memory in /tmp, as containers keep /dev/shm
+    // small.
+    args: ['--no-sandbox', '--headless=new', '--disable-dev-shm-usage'],
   });
 }
 

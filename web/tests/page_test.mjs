@@ -1,8 +1,8 @@
 // The browser edition in Debian's headless Chromium, opened from file:// as a user opens it:
 // the series played with keys (every prompt picture of the menu and the three lessons against
-// the native fixtures), the on-screen keys and a tap on the picture's Enter button, a runtime
-// error shown on the page, the hidden page standing still, and one run at real speed that
-// checks the pauses.
+// the native fixtures), Ctrl-Break, the on-screen keys and a tap on the picture's Enter button,
+// the picture's shapes and the screenshot button, a runtime error shown on the page, the hidden
+// page standing still, and one run at real speed that checks the pauses.
 //
 // usage: node --test web/tests/page_test.mjs   (after scripts/build-web)
 // Settings: EGA_WEB_BUILD       the browser build's folder (default build-web)
@@ -132,22 +132,28 @@ test('the series played with keys shows every prompt exactly as the native build
   await page.close();
 });
 
-test('the on-screen keys, a tap on the picture\'s Enter button, its shapes and the screenshot', async () => {
+test('Ctrl-Break, the on-screen keys, a tap on the Enter button, the shapes and the screenshot', async () => {
   const page = await open(single, '?speed=0&snapshots', { width: 600, height: 900 });
   await page.click('#keys button[data-text="1"]');
   await waitFor(page, () => window.series.snapshots.length === 2);
+  // Ctrl+Pause is Ctrl-Break: with the break check off the prompt reads it as 3 and stays.
+  await page.keyboard.down('Control');
+  await page.keyboard.press('Pause');
+  await page.keyboard.up('Control');
+  await waitFor(page, () => window.series.snapshots.length === 3);
+  assert.equal(await compare(page, 2, 'lesson/prompt-01.png'), null);
   // The button's box is 580,327 - 630,347 of the display: tap its middle.
   const box = await page.evaluate(() => {
     const r = document.getElementById('display').getBoundingClientRect();
     return { left: r.left, top: r.top, width: r.width, height: r.height };
   });
   await page.touchscreen.tap(box.left + (605 / 640) * box.width, box.top + (337 / 350) * box.height);
-  await waitFor(page, () => window.series.snapshots.length === 3);
-  await page.click('#keys button[data-code="Enter"]');
   await waitFor(page, () => window.series.snapshots.length === 4);
-  assert.deepEqual(await snapshotNames(page), ['menu', 'dissolve', 'dissolve', 'dissolve']);
-  assert.equal(await compare(page, 2, 'lesson/prompt-02.png'), null);
-  assert.equal(await compare(page, 3, 'lesson/prompt-03.png'), null);
+  await page.click('#keys button[data-code="Enter"]');
+  await waitFor(page, () => window.series.snapshots.length === 5);
+  assert.deepEqual(await snapshotNames(page), ['menu', ...Array(4).fill('dissolve')]);
+  assert.equal(await compare(page, 3, 'lesson/prompt-02.png'), null);
+  assert.equal(await compare(page, 4, 'lesson/prompt-03.png'), null);
   // The picture's shape: 4:3 by default, square pixels with F8, whole multiples with F9 (in a
   // window wide enough for twice the picture).
   await page.setViewport({ width: 1400, height: 1100 });
