@@ -9,7 +9,6 @@
 
 namespace balance {
 
-using dissolve::draw_beaker;
 namespace {
 
 using lesson::Box;
@@ -106,7 +105,7 @@ constexpr int kLargestStep = 36;  // pixels from one scene to the next
 
 // Every scene plays in the beaker of the dissolution lesson.
 void draw_apparatus(int) {
-  draw_beaker();
+  lesson::draw_beaker();
 }
 
 const lesson::Lesson kLesson = {

@@ -6,25 +6,16 @@
 #include <array>
 #include <cstdint>
 
-#include "dissolve/player.h"
+#include "lesson/lesson.h"
 #include "platform/display.h"
 
 namespace dissolve {
 
-// The box cleared before every frame of a run, corners included (screen pixels).
-struct RunBox {
-  std::int16_t x1, y1, x2, y2;
-};
-
-struct Run {
-  std::int16_t first, last;  // scenes played, one frame each
-  std::int16_t delay_unit;   // the pause after every frame is delay_unit x 5 ms
-  RunBox box;
-  CaptionStage stage;      // the captions drawn on the first two frames; 0 none
-  bool conclusion_before;  // the conclusion line written on the page on view before the run
-  bool prompt_after;       // the continue prompt after the run
-  bool extra_clear;        // every frame also clears the strip left of the header band
-};
+// A run of the lesson engine: scenes, delay unit, box cleared before every frame (corners
+// included, screen pixels), caption stage (0 none), the conclusion line written before it, the
+// prompt after it, and the extra clearing of the strip left of the header band on every frame.
+using RunBox = lesson::Box;
+using Run = lesson::Run;
 
 inline constexpr std::int16_t kRight = ega::kMaxX;
 inline constexpr std::int16_t kBottom = ega::kMaxY;

@@ -1,14 +1,12 @@
-// The demonstration's script: the opening of the graphics mode, the title screen, the loading of
-// the sprites and scenes, the thirteen runs of the frame player with their prompts, and the
-// closing.
+// The demonstration's script: the dissolution lesson played by the lesson engine, from the
+// opening of the graphics mode to CloseGraph.
 #pragma once
+
+#include "lesson/frames.h"
 
 namespace dissolve {
 
-// Opens the graphics mode with the driver detected, switches the Ctrl-Break check off and sets
-// the 640 x 350 two-page mode. If the driver cannot be opened, writes " graphics system error:"
-// and the library's message, and ends the program with exit code 1.
-void open_graphics();
+using lesson::open_graphics;
 
 // Runs the whole demonstration, from the opening to CloseGraph.
 void run_demonstration();

@@ -2,17 +2,15 @@
 // conclusion line and the prompts.
 #include "lesson/lesson.h"
 
-#include "dissolve/prompt.h"
-#include "dissolve/scenes.h"
-#include "dissolve/script.h"
-#include "dissolve/sprites.h"
+#include "lesson/prompt.h"
+#include "lesson/scenes.h"
+#include "lesson/sprites.h"
 #include "platform/console.h"
 #include "platform/display.h"
 #include "platform/graph.h"
 
 namespace lesson {
 
-using namespace dissolve;
 namespace {
 
 constexpr std::int16_t kTitleScale = 4;

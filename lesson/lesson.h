@@ -1,22 +1,19 @@
 // The lesson engine that the demonstrations of the series share: a lesson is a constant table
 // of its title, caption stages, legend and runs, with its glyph table, its data files and the
-// apparatus drawn over every frame. run_lesson plays one from the opening to CloseGraph with
-// the sprite store, scene table, prompt and opaque writer of dissolve/.
+// apparatus drawn over every frame. run_lesson plays one from the opening to CloseGraph with the
+// engine's sprite store (sprites.h), scene table (scenes.h), pieces of a frame (frames.h),
+// prompt (prompt.h) and opaque writer (write_glyphs.h).
 #pragma once
 
 #include <cstdint>
 #include <span>
 #include <string_view>
 
-#include "dissolve/player.h"
-#include "dissolve/write_glyphs.h"
+#include "lesson/frames.h"
+#include "lesson/write_glyphs.h"
 #include "platform/short_text.h"
 
 namespace lesson {
-
-// The pieces of the dissolution demonstration that a lesson is made of.
-using dissolve::CaptionStage;
-using dissolve::GlyphTableView;
 
 // A screen rectangle, corners included (pixels).
 struct Box {

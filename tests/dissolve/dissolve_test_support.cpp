@@ -2,11 +2,16 @@
 #include "tests/dissolve/dissolve_test_support.h"
 
 #include "dissolve/dissolve_glyphs.h"
-#include "dissolve/write_glyphs.h"
+#include "lesson/write_glyphs.h"
 
-using namespace dissolve;
+using namespace lesson;
+
+void select_dissolve_glyphs() {
+  use_glyph_table({kDissolveGlyphs.table, kDissolveGlyphs.codes});
+}
 
 int glyph_of(const ShortText& text, int j) {
+  select_dissolve_glyphs();
   ShortText code;
   code.length = 2;
   code.bytes[0] = text[2 * j];

@@ -16,10 +16,14 @@
 #include "platform/short_text.h"
 #include "tests/support/temp_dir.h"
 
+// Makes the opaque writer draw from the dissolution lesson's glyph table, as its program does.
+void select_dissolve_glyphs();
+
 // Opens the graphics mode the first time (the driver file is in the demo folder, where the
 // tests start) and sets the 640 x 350 mode afresh: both pages black, page 0 active and shown,
-// the library's defaults.
+// the library's defaults; the writer draws from the dissolution lesson's glyphs.
 inline void start_graphics() {
+  select_dissolve_glyphs();
   static bool opened = false;
   if (!opened) {
     std::filesystem::current_path(EGA_DEMO_DIR);

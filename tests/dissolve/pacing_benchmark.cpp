@@ -7,14 +7,15 @@
 #include <filesystem>
 
 #include "dissolve/player.h"
-#include "dissolve/scenes.h"
-#include "dissolve/sprites.h"
+#include "lesson/scenes.h"
+#include "lesson/sprites.h"
 #include "platform/console.h"
 #include "platform/graph.h"
 #include "tests/dissolve/demonstration_data.h"
 #include "tests/support/temp_dir.h"
 
 using namespace dissolve;
+using namespace lesson;
 
 namespace {
 

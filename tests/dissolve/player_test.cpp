@@ -8,15 +8,16 @@
 #include <string>
 #include <vector>
 
-#include "dissolve/scenes.h"
-#include "dissolve/sprites.h"
 #include "dissolve/texts.h"
-#include "dissolve/write_glyphs.h"
+#include "lesson/scenes.h"
+#include "lesson/sprites.h"
+#include "lesson/write_glyphs.h"
 #include "tests/dissolve/demonstration_data.h"
 #include "tests/dissolve/dissolve_test_support.h"
 #include "tests/support/fake_pause_clock.h"
 
 using namespace dissolve;
+using namespace lesson;
 
 namespace {
 

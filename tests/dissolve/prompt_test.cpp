@@ -1,6 +1,6 @@
 // The continue prompt: the button it draws, the keys it consumes, the box it clears and the
 // graphics state it leaves.
-#include "dissolve/prompt.h"
+#include "lesson/prompt.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 #include "platform/console.h"
 #include "tests/dissolve/dissolve_test_support.h"
 
-using namespace dissolve;
+using namespace lesson;
 
 namespace {
 

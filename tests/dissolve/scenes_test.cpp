@@ -1,6 +1,6 @@
 // The scene loader: how the text reader's end tests, integer reads and line skips turn every
 // layout of a scene file into scenes.
-#include "dissolve/scenes.h"
+#include "lesson/scenes.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 #include "platform/console.h"
 #include "tests/dissolve/dissolve_test_support.h"
 
-using namespace dissolve;
+using namespace lesson;
 
 namespace {
 

@@ -1,6 +1,6 @@
 // The sprite loader: records of every shape of file, painted and captured on page 1 with page 0
 // untouched, and every stored image reproducing its record when drawn.
-#include "dissolve/sprites.h"
+#include "lesson/sprites.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -11,7 +11,7 @@
 #include "platform/console.h"
 #include "tests/dissolve/dissolve_test_support.h"
 
-using namespace dissolve;
+using namespace lesson;
 
 namespace {
 

@@ -1,6 +1,6 @@
 // The opaque glyph writer: cell geometry at every scale, opaque painting, the one-column overlap
 // of neighbours, clipping by the viewport, and the texts against the glyph table.
-#include "dissolve/write_glyphs.h"
+#include "lesson/write_glyphs.h"
 
 #include <gtest/gtest.h>
 
@@ -12,6 +12,7 @@
 #include "tests/dissolve/dissolve_test_support.h"
 
 using namespace dissolve;
+using namespace lesson;
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include <cstring>
 #include <thread>
 
-#include "dissolve/sprites.h"
+#include "lesson/sprites.h"
 #include "platform/console.h"
 #include "platform/graph.h"
 #include "platform/posix/display_file.h"
@@ -35,7 +35,7 @@ std::string memory_setting(std::size_t bytes) {
 std::vector<std::size_t> sprite_block_sizes(const std::string& file) {
   std::vector<std::size_t> sizes;
   std::size_t at = 0;
-  while (at + 2 <= file.size() && sizes.size() < std::size_t{dissolve::kSpriteSlots}) {
+  while (at + 2 <= file.size() && sizes.size() < std::size_t{lesson::kSpriteSlots}) {
     const auto last_x = static_cast<std::uint8_t>(file[at]);
     const auto last_y = static_cast<std::uint8_t>(file[at + 1]);
     sizes.push_back(ImageSize(0, 0, last_x, last_y));

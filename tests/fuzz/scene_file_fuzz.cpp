@@ -4,11 +4,11 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "dissolve/scenes.h"
+#include "lesson/scenes.h"
 #include "platform/console.h"
 #include "tests/fuzz/fuzz_support.h"
 
-using namespace dissolve;
+using namespace lesson;
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   start_fuzz_platform(false);

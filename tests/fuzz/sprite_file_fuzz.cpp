@@ -4,12 +4,12 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "dissolve/sprites.h"
+#include "lesson/sprites.h"
 #include "platform/console.h"
 #include "platform/graph.h"
 #include "tests/fuzz/fuzz_support.h"
 
-using namespace dissolve;
+using namespace lesson;
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   start_fuzz_platform(true);

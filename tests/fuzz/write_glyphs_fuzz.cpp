@@ -1,8 +1,8 @@
-// Fuzz target: dissolve's write_glyphs on arbitrary bytes (codes not in the table, lone lead
-// bytes, one-byte characters) at arbitrary places, scales and colours. Drawing clips; nothing
-// may fail. What the writer may never do is checked after every input: paint a pixel outside the
-// cells of its text, paint one in a colour other than its two, touch the page that is not
-// active or the display's header, or leave the drawing colour changed.
+// Fuzz target: the opaque writer over dissolve's glyph table on arbitrary bytes (codes not in the
+// table, lone lead bytes, one-byte characters) at arbitrary places, scales and colours. Drawing
+// clips; nothing may fail. What the writer may never do is checked after every input: paint a pixel
+// outside the cells of its text, paint one in a colour other than its two, touch the page that is
+// not active or the display's header, or leave the drawing colour changed.
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <cstdint>
@@ -10,13 +10,14 @@
 #include <string>
 #include <vector>
 
-#include "dissolve/write_glyphs.h"
+#include "dissolve/dissolve_glyphs.h"
+#include "lesson/write_glyphs.h"
 #include "platform/display.h"
 #include "platform/graph.h"
 #include "platform/program_display.h"
 #include "tests/fuzz/fuzz_support.h"
 
-using namespace dissolve;
+using namespace lesson;
 
 namespace {
 
@@ -53,6 +54,7 @@ void cells(int x, int y, int characters, int xscale, int yscale, std::vector<boo
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   start_fuzz_platform(true);
+  use_glyph_table({kDissolveGlyphs.table, kDissolveGlyphs.codes});
   return 0;
 }
 

@@ -2,8 +2,9 @@
 // keeps its own writer, glyph table and opening, and each finds its own glyph for a character.
 #include <gtest/gtest.h>
 
+#include "dissolve/lesson.h"
 #include "dissolve/script.h"
-#include "dissolve/write_glyphs.h"
+#include "lesson/write_glyphs.h"
 #include "menu/menu.h"
 #include "menu/write_styled.h"
 #include "platform/short_text.h"
@@ -13,7 +14,8 @@ namespace {
 TEST(BothPrograms, KeepTheirOwnGlyphTablesInOneBinary) {
   // "溶" is entry 9 of the lesson's table and entry 19 of the menu's, ordered by descending code.
   const ShortText code("\xC8\xDC");
-  EXPECT_EQ(dissolve::find_glyph(code), 9);
+  lesson::use_glyph_table(dissolve::the_lesson().glyphs);
+  EXPECT_EQ(lesson::find_glyph(code), 9);
   EXPECT_EQ(menu::find_glyph(0xC8, 0xDC), 19);
 }
 

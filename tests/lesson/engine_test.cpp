@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "dissolve/scenes.h"
-#include "dissolve/sprites.h"
+#include "lesson/scenes.h"
+#include "lesson/sprites.h"
 #include "tests/dissolve/dissolve_test_support.h"
 
-using namespace dissolve;
+using namespace lesson;
 
 namespace {
 

@@ -5,12 +5,13 @@
 
 #include "dissolve/player.h"
 #include "dissolve/texts.h"
-#include "dissolve/write_glyphs.h"
+#include "lesson/write_glyphs.h"
 #include "platform/graph.h"
 #include "subtitles/places.h"
 #include "tests/dissolve/dissolve_test_support.h"
 
 using namespace dissolve;
+using namespace lesson;
 
 namespace {
 

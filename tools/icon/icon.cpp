@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "dissolve/sprites.h"
+#include "lesson/sprites.h"
 #include "platform/console.h"
 #include "platform/graph.h"
 #include "platform/picture.h"
@@ -87,10 +87,10 @@ void draw_picture() {
     std::fprintf(stderr, "icon: the graphics mode cannot be opened\n");
     end_program(1);
   }
-  dissolve::load_sprites();
+  lesson::load_sprites();
   draw_beaker();
   for (const Placement& placement : kPicture) {
-    PutImage(placement.x, placement.y, dissolve::sprite_image(placement.sprite), kXorPut);
+    PutImage(placement.x, placement.y, lesson::sprite_image(placement.sprite), kXorPut);
   }
 }
 

@@ -5,8 +5,8 @@
 #include <cmath>
 #include <set>
 
-#include "dissolve/sprites.h"
 #include "glyphs/glyphs.h"
+#include "lesson/sprites.h"
 #include "tools/shapes/canvas.h"
 
 namespace shapes {
@@ -52,7 +52,7 @@ struct LessonChecker {
   }
 
   void check_sprite_file() {
-    if (static_cast<int>(sprites.size()) > dissolve::kSpriteSlots) {
+    if (static_cast<int>(sprites.size()) > lesson::kSpriteSlots) {
       problems.push_back(names.sprites + ": " + std::to_string(sprites.size()) +
                          " sprites, but the store keeps only 21");
     }

@@ -7,9 +7,9 @@
 #include <filesystem>
 
 #include "dissolve/player.h"
-#include "dissolve/scenes.h"
 #include "dissolve/script.h"
-#include "dissolve/sprites.h"
+#include "lesson/scenes.h"
+#include "lesson/sprites.h"
 #include "platform/console.h"
 #include "platform/driver_file.h"
 #include "platform/graph.h"
@@ -19,6 +19,7 @@
 namespace shapes {
 
 using namespace dissolve;  // the program's own loaders and drawing
+using namespace lesson;    // the engine under them
 namespace {
 
 namespace fs = std::filesystem;

@@ -4,8 +4,8 @@
 #include <map>
 #include <set>
 
-#include "dissolve/player.h"
-#include "dissolve/sprites.h"
+#include "dissolve/lesson.h"
+#include "lesson/sprites.h"
 #include "platform/graph.h"
 #include "tools/shapes/canvas.h"
 
@@ -17,7 +17,8 @@ constexpr int kSodiumSprite = 3;
 constexpr int kWaterSprite = 5;
 using dissolve::kIndicatorFillOffset;  // the fill starts at this pixel of entry 28's sprite
 
-// What a sprite of the legend of the first caption stage shows, for the messages.
+// What a sprite of the legend of the first caption stage shows, for the messages; its places
+// are the lesson's own.
 const char* legend_role(int sprite) {
   switch (sprite) {
     case kChlorideSprite:
@@ -61,7 +62,7 @@ struct Checker {
 
   void check_sprite_file() {
     const std::string& file = names.sprites;
-    if (static_cast<int>(sprites.size()) > dissolve::kSpriteSlots) {
+    if (static_cast<int>(sprites.size()) > lesson::kSpriteSlots) {
       problems.push_back(file + ": " + std::to_string(sprites.size()) +
                          " sprites, but the store keeps only 21");
     }
@@ -74,7 +75,7 @@ struct Checker {
         }
       }
     }
-    for (const dissolve::LegendRow& place : dissolve::kLegend) {
+    for (const lesson::LegendRow& place : dissolve::the_lesson().legend) {
       const SpriteSource* image = sprite(place.sprite);
       const std::string label = file + ": sprite " + std::to_string(place.sprite) + " (" +
                                 legend_role(place.sprite) + " of the legend)";

@@ -10,13 +10,13 @@
 
 #include "dissolve/player.h"
 #include "dissolve/runs.h"
-#include "dissolve/scenes.h"
+#include "lesson/scenes.h"
 #include "tools/shapes/sprite_source.h"
 
 namespace shapes {
 
-inline constexpr int kScenes = dissolve::kSceneCount;             // scenes of the scene table
-inline constexpr int kEntriesPerScene = dissolve::kSceneEntries;  // placements a scene holds
+inline constexpr int kScenes = lesson::kSceneCount;             // scenes of the scene table
+inline constexpr int kEntriesPerScene = lesson::kSceneEntries;  // placements a scene holds
 // The energy indicator, entries 27 and 28 of the scenes from 32 on, and the last scene played,
 // as the program has them.
 using dissolve::kFirstIndicatorScene;

@@ -18,13 +18,13 @@
 // may lack its CR LF; a byte 0x1A where a line or group would begin ends the file. A run that is
 // no integer (a comma or letter joined to a number, a lone sign) is runtime error 106. Groups
 // beyond the 35th of a scene are read and dropped.
-#include "dissolve/scenes.h"
+#include "lesson/scenes.h"
 
 #include <cassert>
 
 #include "platform/console.h"
 
-namespace dissolve {
+namespace lesson {
 
 SceneTable scene_table;
 std::int16_t scene_count = 0;
@@ -69,4 +69,4 @@ void load_scenes(const char* file_name) {
   close_text(file);
 }
 
-}  // namespace dissolve
+}  // namespace lesson

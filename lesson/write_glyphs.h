@@ -9,7 +9,7 @@
 #include "glyphs/glyphs.h"
 #include "platform/short_text.h"
 
-namespace dissolve {
+namespace lesson {
 
 // Characters step by 15 unscaled units, so neighbours overlap by one column.
 inline constexpr int kGlyphStep = 15;
@@ -23,8 +23,8 @@ struct GlyphTableView {
   std::span<const std::uint8_t> codes;
 };
 
-// Makes the writer draw from `glyphs` from now on: each demonstration selects its own table
-// before it writes; until then the writer draws from the dissolution lesson's 81 glyphs.
+// Makes the writer draw from `glyphs` from now on: each lesson selects its own table before it
+// writes; until then the writer knows no glyph and draws nothing.
 void use_glyph_table(GlyphTableView glyphs);
 
 // The entry (from 1) of the first code of the selected code list equal to `code`, length and
@@ -46,4 +46,4 @@ void draw_glyph_opaque(std::int16_t x, std::int16_t bottom, std::int16_t xscale,
 void write_glyphs(std::int16_t x, std::int16_t y, ShortText text, std::int16_t xscale,
                   std::int16_t yscale, std::uint16_t background, std::uint16_t foreground);
 
-}  // namespace dissolve
+}  // namespace lesson

@@ -7,7 +7,7 @@
 
 #include "platform/graph.h"
 
-namespace dissolve {
+namespace lesson {
 
 // The carriage-return arrow, in the vertex layout FillPoly takes; the last vertex repeats the
 // first, so the list closes the outline itself.
@@ -39,4 +39,4 @@ void draw_enter_button();
 // write mode 0 and the solid magenta fill.
 void wait_for_enter();
 
-}  // namespace dissolve
+}  // namespace lesson

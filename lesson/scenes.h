@@ -6,7 +6,7 @@
 #include <array>
 #include <cstdint>
 
-namespace dissolve {
+namespace lesson {
 
 inline constexpr int kSceneCount = 60;
 inline constexpr int kSceneEntries = 35;
@@ -45,4 +45,4 @@ void reset_scenes();
 // is no integer (106) ends the program with the runtime error report.
 void load_scenes(const char* file_name = kSceneFileName);
 
-}  // namespace dissolve
+}  // namespace lesson

@@ -1,10 +1,10 @@
 // The continue prompt: the Enter button and the key loop that waits for it.
-#include "dissolve/prompt.h"
+#include "lesson/prompt.h"
 
 #include "platform/console.h"
 #include "platform/display.h"
 
-namespace dissolve {
+namespace lesson {
 
 void draw_enter_button() {
   SetColor(kWhite);
@@ -26,4 +26,4 @@ void wait_for_enter() {
   SetViewPort(0, 0, ega::kMaxX, ega::kMaxY, true);
 }
 
-}  // namespace dissolve
+}  // namespace lesson

@@ -15,11 +15,11 @@
 // any other: a sprite is a full rectangle, and XOR drawing makes its black pixels leave the
 // picture under them unchanged. Record k is sprite k; an empty file is an empty store. A file
 // that ends inside a record is runtime error 100; records after the 21st are never read.
-#include "dissolve/sprites.h"
+#include "lesson/sprites.h"
 
 #include "platform/graph.h"
 
-namespace dissolve {
+namespace lesson {
 
 SpriteStore sprite_store{};
 
@@ -71,4 +71,4 @@ void load_sprites(const char* file_name) {
   close_bytes(file);
 }
 
-}  // namespace dissolve
+}  // namespace lesson

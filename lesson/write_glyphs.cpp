@@ -1,16 +1,14 @@
-// The opaque glyph writer over the selected glyph table, the dissolution lesson's 81 glyphs
-// unless a demonstration has chosen its own.
-#include "dissolve/write_glyphs.h"
+// The opaque glyph writer over the glyph table that the lesson has selected.
+#include "lesson/write_glyphs.h"
 
-#include "dissolve/dissolve_glyphs.h"
 #include "platform/graph.h"
 
-namespace dissolve {
+namespace lesson {
 
 GlyphRows glyph_rows{};
 
 namespace {
-GlyphTableView selected_glyphs = {kDissolveGlyphs.table, kDissolveGlyphs.codes};
+GlyphTableView selected_glyphs = {};
 }  // namespace
 
 void use_glyph_table(GlyphTableView glyphs) {
@@ -64,4 +62,4 @@ void write_glyphs(std::int16_t x, std::int16_t y, ShortText text, std::int16_t x
   }
 }
 
-}  // namespace dissolve
+}  // namespace lesson

@@ -9,7 +9,7 @@
 
 #include "platform/console.h"
 
-namespace dissolve {
+namespace lesson {
 
 inline constexpr int kSpriteSlots = 21;
 inline constexpr char kSpriteFileName[] = "shapes.out";
@@ -46,4 +46,4 @@ const void* capture_sprite(ByteFile& file);
 const void* grab_image(std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_t y2,
                        std::uint16_t& size);
 
-}  // namespace dissolve
+}  // namespace lesson
