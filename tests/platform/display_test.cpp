@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <ostream>
 #include <string>
 
@@ -258,6 +259,25 @@ TEST_F(DisplayTest, ResetKeepsTheAttachedPidsAndEmptiesTheRing) {
   EXPECT_EQ(display.page(1)[123], 0);
   std::uint8_t taken = 0;
   EXPECT_FALSE(ega::pop_key(header, taken));
+}
+
+// A display's identity, as the browser host checks the memory the page hands it: the power-on
+// state has it; a wrong magic, version or recorded size does not.
+TEST(DisplayIdentity, IsThePowerOnStatesAndNoOther) {
+  auto memory = std::make_unique<ega::DisplayMemory>();
+  EXPECT_FALSE(ega::is_display(memory->header));
+  ega::reset_display(memory->header, *memory);
+  EXPECT_TRUE(ega::is_display(memory->header));
+  const std::function<void(ega::DisplayHeader&)> spoilers[] = {
+      [](ega::DisplayHeader& h) { h.magic[0] = 'X'; },
+      [](ega::DisplayHeader& h) { h.version += 1; },
+      [](ega::DisplayHeader& h) { h.total_size -= 1; },
+  };
+  for (const auto& spoil : spoilers) {
+    ega::reset_display(memory->header, *memory);
+    spoil(memory->header);
+    EXPECT_FALSE(ega::is_display(memory->header));
+  }
 }
 
 }  // namespace
