@@ -8,6 +8,8 @@
 //   ?speed=N       the factor on every pause, as EGA_SPEED (0 skips pauses)
 //   ?leave-out=F   runs the programs without their run-time file F, to show what then happens
 //   ?snapshots     keeps the picture at every prompt (the tests compare them)
+//   ?subtitles=L   the captions of dissolve in language L (en) in a bar under the picture; the
+//                  Subtitles box and F7 turn it on (in English without this) and off
 'use strict';
 
 (function () {
@@ -25,12 +27,24 @@
   // The menu's choices that play a lesson, by their key.
   const kLessons = { 49: 'dissolve', 50: 'cells', 51: 'balance' };
   const kKeyNameBytes = 63;
+  // The subtitle bar, as the window draws it: text of the picture's width / 32, three rows of
+  // 1.2 times that, half of it above and below, emphasis in the lesson's red.
+  const kBarRows = 3;
+  const kBarTextDivisor = 32;
+  const kBarRowSpacing = 1.2;
+  const kBarPadding = 0.5;
+  const kBarShare = (kBarRows * kBarRowSpacing + 2 * kBarPadding) / kBarTextDivisor;  // of width
+  const kBarColour = '#181818';
+  const kBarEmphasis = '#aa0000';
+  const kBarFont = 'system-ui, sans-serif';
+  const kLanguageName = /^[a-z]{2,3}(-[A-Za-z0-9]{2,8})?$/;
 
   const address = new URLSearchParams(location.search);
   const settings = {
     speed: address.get('speed'),
     leaveOut: address.get('leave-out'),
     snapshots: address.has('snapshots'),
+    subtitles: address.get('subtitles'),
   };
   const view = { square: false, integer: false };
 
@@ -40,6 +54,14 @@
   const picture = context.createImageData(kWidth, kHeight);
   const output = document.getElementById('output');
   const status = document.getElementById('status');
+  const bar = document.getElementById('subtitles');
+  const subtitles = {
+    on: false,
+    language: settings.subtitles || 'en',
+    loaded: false,
+    place: -1,  // shown in the bar now; -1 none yet
+    lines: [],
+  };
 
   const state = {
     machine: null,      // the idle module that holds the display between programs
@@ -59,6 +81,7 @@
     output: [],      // the lines the programs wrote
     menuShownAt: null,
     ended: null,     // { message, code } once the series has ended
+    subtitle: null,  // { place, lines } that the bar shows, while it is on
   };
   window.series = record;
 
@@ -193,6 +216,7 @@
   async function series() {
     state.machine = await createProgram('menu');
     state.machine._ega_power_on();
+    if (subtitles.on) loadSubtitles();
     let first = state.machine;
     let showMenu = true;
     for (;;) {
@@ -234,6 +258,126 @@
     context.putImageData(picture, 0, 0);
     state.shownModule = module;
     state.shownCounter = counter;
+    showSubtitle(module);
+  }
+
+  // ------------------------------------------------------------------------------------------
+  // The subtitle bar: the place of dissolve that the display shows, found by the module, and
+  // that place's lines of the subtitle file, read by the machine's module.
+  // ------------------------------------------------------------------------------------------
+  function readText(module, pointer) {
+    let end = pointer;
+    while (module.HEAPU8[end] !== 0) ++end;
+    return new TextDecoder().decode(module.HEAPU8.subarray(pointer, end));
+  }
+
+  // Reads the subtitles once the machine is there; false, and the bar off, when they cannot be.
+  function loadSubtitles() {
+    if (subtitles.loaded) return true;
+    if (!state.machine) return false;
+    let error = '';
+    if (!kLanguageName.test(subtitles.language)) {
+      error = "'" + subtitles.language + "' is no language name (such as en)";
+    } else {
+      writeName(state.machine, subtitles.language);
+      error = readText(state.machine, state.machine._ega_subtitles_load(state.machine._ega_key_name()));
+    }
+    if (error) {
+      write('no subtitles: ' + error);
+      setSubtitles(false);
+      return false;
+    }
+    subtitles.loaded = true;
+    return true;
+  }
+
+  // The pieces of a line: plain and emphasised in turn, the '*' marks left out.
+  function pieces(line) {
+    return line.split('*').map(function (text, i) { return { text: text, emphasised: i % 2 === 1 }; })
+      .filter(function (piece) { return piece.text !== ''; });
+  }
+
+  function showSubtitle(module) {
+    if (!subtitles.on || !loadSubtitles()) return;
+    const place = module._ega_subtitle_place();
+    if (place === subtitles.place) return;
+    subtitles.place = place;
+    const text = readText(state.machine, state.machine._ega_subtitle_lines(place));
+    subtitles.lines = text === '' ? [] : text.split('\n');
+    bar.replaceChildren.apply(bar, subtitles.lines.map(function (line) {
+      const row = document.createElement('div');
+      for (const piece of pieces(line)) {
+        const span = document.createElement('span');
+        span.textContent = piece.text;
+        if (piece.emphasised) span.className = 'emphasis';
+        row.appendChild(span);
+      }
+      return row;
+    }));
+    record.subtitle = { place: place, lines: subtitles.lines.slice() };
+  }
+
+  function setSubtitles(on) {
+    subtitles.on = on;
+    subtitles.place = -1;
+    bar.hidden = !on;
+    document.getElementById('subtitles-on').checked = on;
+    record.subtitle = null;
+    layout();
+    const module = state.running || state.machine;
+    if (on && module) showSubtitle(module);
+  }
+
+  // The bar drawn for a screenshot, 640 pixels wide: the lines wrapped at word ends, the rows
+  // centred, as the window's screenshots have it.
+  function barSheet() {
+    const size = kWidth / kBarTextDivisor;
+    const row = size * kBarRowSpacing;
+    const sheet = document.createElement('canvas');
+    sheet.width = kWidth;
+    sheet.height = Math.round(kBarShare * kWidth);
+    const pen = sheet.getContext('2d');
+    pen.fillStyle = kBarColour;
+    pen.fillRect(0, 0, sheet.width, sheet.height);
+    pen.font = size + 'px ' + kBarFont;
+    pen.textBaseline = 'middle';
+    const space = pen.measureText(' ').width;
+    const rows = [];
+    for (const line of subtitles.lines) {
+      let words = [];
+      let width = 0;
+      for (const piece of pieces(line)) {
+        for (const text of piece.text.split(' ')) {
+          if (text === '') continue;
+          const w = pen.measureText(text).width;
+          if (words.length > 0 && width + space + w > kWidth - 2 * size) {
+            rows.push({ words: words, width: width });
+            words = [];
+            width = 0;
+          }
+          width += (words.length > 0 ? space : 0) + w;
+          words.push({ text: text, width: w, emphasised: piece.emphasised });
+        }
+      }
+      if (words.length > 0) rows.push({ words: words, width: width });
+    }
+    let y = (sheet.height - rows.length * row) / 2;
+    for (const r of rows) {
+      let x = (kWidth - r.width) / 2;
+      r.words.forEach(function (word, i) {
+        if (i > 0) x += space;
+        if (word.emphasised) {
+          pen.fillStyle = kBarEmphasis;
+          pen.fillRect(x - (i > 0 && r.words[i - 1].emphasised ? space : 0), y, word.width +
+                       (i > 0 && r.words[i - 1].emphasised ? space : 0), row);
+        }
+        pen.fillStyle = '#ffffff';
+        pen.fillText(word.text, x, y + row / 2);
+        x += word.width;
+      });
+      y += row;
+    }
+    return sheet;
   }
 
   // The picture is drawn at the screen's next refresh after the program stops to sleep (it is
@@ -254,22 +398,28 @@
     const ratio = window.devicePixelRatio || 1;
     const unitWidth = kWidth;
     const unitHeight = view.square ? kHeight : kStretchedHeight;
+    // With the subtitle bar, the picture and the bar under it fit together.
+    const share = subtitles.on ? kBarShare : 0;
+    const totalHeight = unitHeight + share * unitWidth;
     const whole = Math.min(Math.floor(box.width * ratio / unitWidth),
-                           Math.floor(box.height * ratio / unitHeight));
+                           Math.floor(box.height * ratio / totalHeight));
     let width = 0;
     let height = 0;
     if (view.integer && whole >= 1) {
       width = unitWidth * whole / ratio;
       height = unitHeight * whole / ratio;
-    } else if (box.width * unitHeight <= box.height * unitWidth) {
+    } else if (box.width * totalHeight <= box.height * unitWidth) {
       width = box.width;
       height = box.width * unitHeight / unitWidth;
     } else {
-      height = box.height;
-      width = box.height * unitWidth / unitHeight;
+      width = box.height * unitWidth / totalHeight;
+      height = width * unitHeight / unitWidth;
     }
     canvas.style.width = width + 'px';
     canvas.style.height = height + 'px';
+    bar.style.width = width + 'px';
+    bar.style.height = share * width + 'px';
+    bar.style.fontSize = width / kBarTextDivisor + 'px';
   }
 
   function setView(name, on) {
@@ -295,12 +445,15 @@
     save(render(module, false), kHeight, 'ega-screenshot-' + number + '-640x350.png');
   }
 
+  // With the subtitle bar on, the picture has it under it.
   function save(rgba, height, name) {
     const sheet = document.createElement('canvas');
+    const under = subtitles.on ? barSheet() : null;
     sheet.width = kWidth;
-    sheet.height = height;
+    sheet.height = height + (under ? under.height : 0);
     const image = new ImageData(new Uint8ClampedArray(rgba.buffer), kWidth, height);
     sheet.getContext('2d').putImageData(image, 0, 0);
+    if (under) sheet.getContext('2d').drawImage(under, 0, height);
     sheet.toBlob(function (blob) {
       const link = document.createElement('a');
       link.href = URL.createObjectURL(blob);
@@ -349,6 +502,11 @@
   }
 
   document.addEventListener('keydown', function (event) {
+    if (event.code === 'F7') {
+      setSubtitles(!subtitles.on);
+      event.preventDefault();
+      return;
+    }
     if (event.code === 'F8' || event.code === 'F9') {
       const name = event.code === 'F8' ? 'square' : 'integer';
       setView(name, !view[name]);
@@ -395,6 +553,9 @@
   document.getElementById('integer').addEventListener('change', function (event) {
     setView('integer', event.target.checked);
   });
+  document.getElementById('subtitles-on').addEventListener('change', function (event) {
+    setSubtitles(event.target.checked);
+  });
   document.addEventListener('fullscreenchange', layout);
   window.addEventListener('resize', layout);
 
@@ -404,6 +565,7 @@
   });
 
   layout();
+  if (settings.subtitles !== null) setSubtitles(true);
   series().catch(function (error) {
     end('the series stopped: ' + (error && error.message ? error.message : error), -1);
   });

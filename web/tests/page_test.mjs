@@ -256,3 +256,107 @@ test('at real speed the pauses keep their deadlines over the whole lesson', asyn
             `${figures.drift_ms} ms of drift over ${figures.paused_ms} ms of pauses`);
   await page.close();
 });
+
+// The subtitle file as the test reads it: each place's lines, the emphasis marks left out.
+function subtitleLines(language) {
+  const lines = {};
+  let place = null;
+  const text = fs.readFileSync(path.join(root, 'data', 'subtitles', `${language}.txt`), 'utf8');
+  for (const raw of text.split('\n')) {
+    const line = raw.trim();
+    if (line === '' || line.startsWith('#')) continue;
+    const section = line.match(/^\[(.*)\]$/);
+    if (section) {
+      place = section[1].trim();
+      lines[place] = [];
+    } else {
+      lines[place].push(line.replaceAll('*', ''));
+    }
+  }
+  return lines;
+}
+
+// The place of dissolve at each of its prompts, as the native tests have it.
+const kPlaceAtPrompt = ['title', 'stage 1', 'stage 2', 'stage 3', 'stage 4', 'stage 5', 'stage 6',
+  'conclusion', 'stage 5', 'stage 6', 'conclusion', 'stage 7'];
+
+// Waits until the lesson waits at prompt n of its run (the page keeps a picture at every key
+// read), then until the bar shows `want`; what it shows then.
+async function barAtPrompt(page, name, n, want) {
+  await waitFor(page, (a) => window.series.snapshots.filter((s) => s.name === a.name).length === a.n,
+                { name, n });
+  try {
+    await waitFor(page, (w) => document.getElementById('subtitles').innerText === w, want, 5000);
+  } catch (error) {
+    // Not shown in time: the assertion below says what is shown instead.
+  }
+  return page.evaluate(() => ({
+    text: document.getElementById('subtitles').innerText,
+    hidden: document.getElementById('subtitles').hidden,
+  }));
+}
+
+test('with ?subtitles=en the bar under the picture shows each prompt\'s place in English',
+     async () => {
+  const english = subtitleLines('en');
+  const page = await open(site, '?speed=0&snapshots&subtitles=en');
+  assert.equal(await page.evaluate(() => document.getElementById('subtitles-on').checked), true);
+  // The menu is no place of the lesson: an empty bar.
+  assert.deepEqual(await page.evaluate(() => window.series.subtitle),
+                   { place: 0, lines: [] });
+  await page.keyboard.press('1');
+  for (let n = 1; n <= kPrompts; ++n) {
+    const want = english[kPlaceAtPrompt[n - 1]].join('\n');
+    const shown = await barAtPrompt(page, 'dissolve', n, want);
+    assert.equal(shown.hidden, false);
+    assert.equal(shown.text, want, `prompt ${n}, [${kPlaceAtPrompt[n - 1]}]`);
+    await page.keyboard.press('Enter');
+  }
+  // The bar lies under the picture, as wide as it, and never over it.
+  const boxes = await page.evaluate(() => {
+    const picture = document.getElementById('display').getBoundingClientRect();
+    const bar = document.getElementById('subtitles').getBoundingClientRect();
+    return { picture: [picture.left, picture.bottom, picture.width],
+             bar: [bar.left, bar.top, bar.width, bar.height] };
+  });
+  assert.ok(Math.abs(boxes.bar[0] - boxes.picture[0]) < 1 &&
+            Math.abs(boxes.bar[2] - boxes.picture[2]) < 1, JSON.stringify(boxes));
+  assert.ok(boxes.bar[1] >= boxes.picture[1] - 0.5 && boxes.bar[3] > 20, JSON.stringify(boxes));
+  assert.deepEqual(page.errors, []);
+  await page.close();
+});
+
+test('the bar is off unless asked for, and F7 or its box turns it on in English and off',
+     async () => {
+  const english = subtitleLines('en');
+  const page = await open(single, '?speed=0&snapshots');
+  assert.equal(await page.evaluate(() => document.getElementById('subtitles').hidden), true);
+  await page.keyboard.press('1');
+  await page.keyboard.press('Enter');
+  await page.keyboard.press('F7');
+  const shown = await barAtPrompt(page, 'dissolve', 2, english['stage 1'].join('\n'));
+  assert.equal(shown.hidden, false);
+  assert.equal(shown.text, english['stage 1'].join('\n'));
+  await page.click('#subtitles-on');
+  assert.equal(await page.evaluate(() => document.getElementById('subtitles').hidden), true);
+  await page.keyboard.press('F7');
+  await page.keyboard.press('Enter');
+  const again = await barAtPrompt(page, 'dissolve', 3, english['stage 2'].join('\n'));
+  assert.equal(again.text, english['stage 2'].join('\n'));
+  // A screenshot with the bar draws it too, without a fault.
+  await page.click('#screenshot');
+  assert.deepEqual(page.errors, []);
+  await page.close();
+});
+
+test('a language without subtitles is refused with a word on the page', async () => {
+  const page = await open(single, '?speed=0&subtitles=xx');
+  assert.equal(await page.evaluate(() => document.getElementById('subtitles').hidden), true);
+  assert.equal(await page.evaluate(() => document.getElementById('output').textContent),
+               "no subtitles: no subtitles in 'xx'\n");
+  const other = await open(single, '?speed=0&subtitles=../en');
+  assert.equal(await other.evaluate(() => document.getElementById('output').textContent),
+               "no subtitles: '../en' is no language name (such as en)\n");
+  await other.close();
+  await page.close();
+});

@@ -1,0 +1,77 @@
+// What the page calls in each module for its subtitle bar: the place of the lesson that the
+// module's display shows, and the lines of the subtitle files embedded in the module
+// (/subtitles/LANG.txt), read and recognised by the same code as the window's.
+#include <emscripten.h>
+
+#include <fstream>
+#include <optional>
+#include <string>
+
+#include "platform/browser/browser_display.h"
+#include "subtitles/places.h"
+#include "subtitles/subtitle_file.h"
+
+namespace {
+
+std::optional<subtitles::Subtitles> loaded;
+std::string answer;  // what the last call hands the page, NUL-terminated UTF-8
+
+// Two or three lower-case letters, then perhaps '-' and two to eight letters or digits.
+bool is_language_name(const std::string& name) {
+  std::size_t i = 0;
+  while (i < name.size() && name[i] >= 'a' && name[i] <= 'z') ++i;
+  if (i < 2 || i > 3) return false;
+  if (i == name.size()) return true;
+  if (name[i] != '-' || name.size() - i - 1 < 2 || name.size() - i - 1 > 8) return false;
+  for (std::size_t k = i + 1; k < name.size(); ++k) {
+    const char c = name[k];
+    if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'))) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+extern "C" {
+
+// Reads the subtitles in `language`: an empty text when they are read, else what is wrong.
+EMSCRIPTEN_KEEPALIVE const char* ega_subtitles_load(const char* language) {
+  const std::string name = language;
+  if (!is_language_name(name)) {
+    answer = "'" + name + "' is no language name (such as en)";
+    return answer.c_str();
+  }
+  const std::string path = "/subtitles/" + name + ".txt";
+  std::ifstream file(path, std::ios::binary);
+  if (!file) {
+    answer = "no subtitles in '" + name + "'";
+    return answer.c_str();
+  }
+  std::string text(subtitles::kMaxSubtitleFileBytes + 1, '\0');
+  file.read(text.data(), static_cast<std::streamsize>(text.size()));
+  text.resize(static_cast<std::size_t>(file.gcount()));
+  std::string error;
+  loaded = subtitles::read_subtitles(text, error);
+  answer = loaded ? "" : path + ": " + error;
+  return answer.c_str();
+}
+
+// The place that the display shows: 0 none, else 1 to 9 in the lesson's order.
+EMSCRIPTEN_KEEPALIVE int ega_subtitle_place() {
+  return static_cast<int>(subtitles::place_on_display(ega::browser_display()));
+}
+
+// The lines of place `place` (as ega_subtitle_place gives it), one a line, '*' marking the
+// emphasis; empty for none, or before the subtitles are read.
+EMSCRIPTEN_KEEPALIVE const char* ega_subtitle_lines(int place) {
+  answer.clear();
+  if (loaded && place >= 1 && place <= subtitles::kPlaceCount) {
+    for (const std::string& line : loaded->of(subtitles::place_at(place - 1))) {
+      if (!answer.empty()) answer += '\n';
+      answer += line;
+    }
+  }
+  return answer.c_str();
+}
+
+}  // extern "C"
