@@ -1,6 +1,7 @@
-// The demonstration's scene table: 60 scenes of up to 35 sprite placements each, filled once at
-// start from the scene file "shapes.tex" and then only read by the frame player (player.h). The
-// file format is documented at the top of scenes.cpp.
+// A lesson's scene table: 60 scenes of up to 35 sprite placements each, filled once at start
+// from the lesson's scene file ("shapes.tex" of the dissolution lesson unless another is named)
+// and then only read by the frame player (frames.h). The file format is documented at the top
+// of scenes.cpp.
 #pragma once
 
 #include <array>

@@ -1,7 +1,8 @@
-// The demonstration's sprite store: 21 slots of image blocks, filled once at start from the
-// sprite file "shapes.out" by painting every record on page 1 and capturing it. The frame
-// player (player.h) draws them; the scenes (scenes.h) name them by slot number. The file format
-// is documented byte by byte at the top of sprites.cpp.
+// A lesson's sprite store: 21 slots of image blocks, filled once at start from the lesson's
+// sprite file ("shapes.out" of the dissolution lesson unless another is named) by painting every
+// record on page 1 and capturing it. The frame player (frames.h) draws them; the scenes
+// (scenes.h) name them by slot number. The file format is documented byte by byte at the top of
+// sprites.cpp.
 #pragma once
 
 #include <array>

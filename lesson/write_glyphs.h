@@ -1,6 +1,7 @@
-// The demonstration's opaque glyph writer: Chinese texts painted from the program's own glyph
-// table, every pixel of a glyph's cell enlarged to a block and painted through PutPixel in the
-// foreground (ink) or background colour. Positions are in unscaled units, scaled with the size.
+// The lessons' opaque glyph writer: Chinese texts painted from the lesson's own glyph table
+// (use_glyph_table), every pixel of a glyph's cell enlarged to a block and painted through PutPixel
+// in the foreground (ink) or background colour. Positions are in unscaled units, scaled with the
+// size.
 #pragma once
 
 #include <cstdint>
