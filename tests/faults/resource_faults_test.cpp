@@ -151,6 +151,25 @@ INSTANTIATE_TEST_SUITE_P(
                     DataFault{"FolderForTheSceneFile", "shapes.tex", true, kErrorAccessDenied}),
     [](const auto& test) { return std::string(test.param.name); });
 
+// The README's way from a runtime error's place to its line: addr2line on the program, with the
+// place of a real report, names a line of the program's source.
+TEST_F(DemoFolder, TheReportsPlaceNamesASourceLineThroughAddr2line) {
+  ASSERT_TRUE(installed("addr2line")) << "addr2line is missing (binutils; scripts/setup)";
+  fs::remove(folder_ / "shapes.tex");
+  const ProgramResult result = run("dissolve", kTwelveEnters);
+  ASSERT_EQ(result.exit_code, kErrorFileNotFound) << result.output;
+  constexpr std::string_view kStart = "Runtime error 002 at ";
+  ASSERT_THAT(result.output, StartsWith(kStart));
+  const std::string place = result.output.substr(kStart.size(), 9);  // HHHH:LLLL
+  ASSERT_EQ(place[4], ':') << result.output;
+  const std::string address = "0x" + place.substr(0, 4) + place.substr(5, 4);
+  std::string line;
+  ASSERT_EQ(run_command({"addr2line", "-e", built_program("dissolve").string(), address}, {},
+                        kRunLimit, &line),
+            0);
+  EXPECT_THAT(line, testing::MatchesRegex(".*/dissolve/scenes\\.cpp:[0-9]+\n")) << address;
+}
+
 // A data file that its reader may not read: error 5. Root reads a file of mode 000, so as root
 // the program runs as "nobody" (through setpriv) on a display of that user's own.
 TEST_F(DemoFolder, AnUnreadableDataFileIsError5) {
