@@ -29,6 +29,7 @@ namespace ega {
 namespace {
 
 constexpr int kErrorPathNotFound = 3;
+constexpr int kErrorTooManyOpenFiles = 4;
 constexpr double kMaxSpeed = 1000.0;
 // More Ctrl-Break presses than this between two key reads count as this many: a corrupt or
 // wrapped break_count must not turn into billions of keys.
@@ -43,9 +44,35 @@ bool end_by_exception = false;
 unsigned breaks_pending = 0;
 std::uint32_t seen_break_count = 0;
 
-[[noreturn]] void fail_setting(const char* name, const char* value, const char* expected) {
-  std::fprintf(stderr, "%s=\"%s\": %s\n", name, value, expected);
+[[noreturn]] void fail_setting(const char* name, const char* value, const std::string& expected) {
+  std::fprintf(stderr, "%s=\"%s\": %s\n", name, value, expected.c_str());
   std::exit(kExitBadSetting);
+}
+
+// The folder a recorder setting names, made if it is missing; empty when the setting is unset
+// or empty. Only the last folder of the path is made: a missing parent is most likely a typing
+// error, and making a whole tree of folders wherever the value points would hide it.
+std::string recorder_folder(const char* name) {
+  const char* value = std::getenv(name);
+  if (value == nullptr || *value == '\0') return {};
+  namespace fs = std::filesystem;
+  fs::path folder(value);
+  if (!folder.has_filename()) folder = folder.parent_path();  // "shots/" is "shots"
+  std::error_code error;
+  if (!fs::is_directory(folder, error)) {
+    const fs::path parent = folder.has_parent_path() ? folder.parent_path() : fs::path(".");
+    if (!fs::exists(parent, error)) {
+      fail_setting(name, value,
+                   "its parent folder " + parent.string() +
+                       " does not exist (only the last folder of the path is made)");
+    }
+    if (!fs::create_directory(folder, error) && !fs::is_directory(folder)) {
+      fail_setting(name, value,
+                   "not a folder that pictures can be written to" +
+                       (error ? " (" + error.message() + ")" : std::string()));
+    }
+  }
+  return folder.string();
 }
 
 void read_settings() {
@@ -70,14 +97,12 @@ void read_settings() {
     current_settings.memory_limit = static_cast<std::size_t>(bytes);
     current_settings.memory_limited = true;
   }
-  if (const char* folder = std::getenv("EGA_SNAPSHOTS"); folder != nullptr && *folder != '\0') {
-    std::error_code error;
-    std::filesystem::create_directories(folder, error);
-    if (!std::filesystem::is_directory(folder, error)) {
-      fail_setting("EGA_SNAPSHOTS", folder, "not a folder that snapshots can be written to");
-    }
-    current_settings.snapshot_folder = folder;
+  if (const char* display = std::getenv("EGA_DISPLAY"); display != nullptr && *display == '\0') {
+    fail_setting("EGA_DISPLAY", display,
+                 "empty: name a display file, or unset EGA_DISPLAY for the default one");
   }
+  current_settings.snapshot_folder = recorder_folder("EGA_SNAPSHOTS");
+  current_settings.frames_folder = recorder_folder("EGA_FRAMES");
 }
 
 // Moves the cursor to the start of the next row, scrolling the screen up at the bottom.
@@ -178,14 +203,13 @@ int error_number_for(int error) {
     case ENAMETOOLONG:
     case ELOOP:
       return kErrorPathNotFound;
-    case EACCES:
-    case EPERM:
-    case EROFS:
-    case EISDIR:
-    case ETXTBSY:
-      return kErrorAccessDenied;
+    case EMFILE:
+    case ENFILE:
+      return kErrorTooManyOpenFiles;
     default:
-      return error;
+      // Access denied, and every other reason a file that is there cannot be opened: the
+      // numbers stay the old system's few, so that none of them means something else too.
+      return kErrorAccessDenied;
   }
 }
 
@@ -263,9 +287,15 @@ void set_end_by_exception(bool on) {
   end_by_exception = on;
 }
 
+// Standard output was the old machine's screen: the report goes there and onto the emulated
+// screen at the cursor, as a written line does (with no break check: the program ends anyway).
 void runtime_error(int number, const void* place) {
   const auto offset = static_cast<std::uint32_t>(host::place_in_program(place));
-  std::printf("Runtime error %03d at %04X:%04X.\r\n", std::clamp(number, 0, 999),
-              static_cast<unsigned>(offset >> 16), static_cast<unsigned>(offset & 0xFFFF));
+  char report[48];
+  std::snprintf(report, sizeof report, "Runtime error %03d at %04X:%04X.",
+                std::clamp(number, 0, 999), static_cast<unsigned>(offset >> 16),
+                static_cast<unsigned>(offset & 0xFFFF));
+  std::printf("%s\r\n", report);
+  if (attached_display) put_on_screen(report);
   end_program(number);
 }

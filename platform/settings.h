@@ -14,6 +14,7 @@ struct Settings {
   std::size_t memory_limit = SIZE_MAX;  // bytes the heap may hand out
   bool memory_limited = false;          // EGA_MEMORY was given
   std::string snapshot_folder;          // EGA_SNAPSHOTS, empty when unset
+  std::string frames_folder;            // EGA_FRAMES, empty when unset
 };
 
 Settings& settings();

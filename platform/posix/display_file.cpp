@@ -26,7 +26,11 @@ namespace ega {
 namespace {
 
 constexpr mode_t kFolderMode = 0700;
+// Removal is advised only for a file that carries a display's magic (an older version or a
+// damaged display); anything else may be somebody's file that EGA_DISPLAY names by mistake.
 constexpr const char* kRecovery = "; remove it and a fresh display is made at the next start";
+constexpr const char* kOtherPathAdvice =
+    "; choose another path with EGA_DISPLAY, or unset it for the default display";
 constexpr const char* kOtherOwnerAdvice = "; name a display of your own with EGA_DISPLAY";
 
 // A file descriptor that closes itself.
@@ -218,7 +222,7 @@ bool check_file(int fd, const std::string& path, std::string& error) {
     return false;
   }
   if (!S_ISREG(status.st_mode)) {
-    error = "the display file " + path + " is not a regular file" + kRecovery;
+    error = "the display file " + path + " is not a regular file" + kOtherPathAdvice;
     return false;
   }
   if (status.st_uid != geteuid()) {
@@ -227,8 +231,13 @@ bool check_file(int fd, const std::string& path, std::string& error) {
     return false;
   }
   if (static_cast<std::uint64_t>(status.st_size) != kDisplayFileBytes) {
-    error = "the display file " + path + " has the wrong size (" + std::to_string(status.st_size) +
-            " bytes, a display has " + std::to_string(kDisplayFileBytes) + ")" + kRecovery;
+    char magic[sizeof kDisplayMagic] = {};
+    const bool display = pread(fd, magic, sizeof magic, 0) == static_cast<ssize_t>(sizeof magic) &&
+                         std::memcmp(magic, kDisplayMagic, sizeof magic) == 0;
+    error = "the display file " + path +
+            (display ? " has the wrong size (" : " is not a display file (") +
+            std::to_string(status.st_size) + " bytes, a display has " +
+            std::to_string(kDisplayFileBytes) + ")" + (display ? kRecovery : kOtherPathAdvice);
     return false;
   }
   return true;
@@ -237,7 +246,8 @@ bool check_file(int fd, const std::string& path, std::string& error) {
 // Checks the header's identity: magic, version and recorded size.
 bool check_header(const DisplayHeader& header, const std::string& path, std::string& error) {
   if (std::memcmp(header.magic, kDisplayMagic, sizeof kDisplayMagic) != 0) {
-    error = "the display file " + path + " is not a display (wrong magic)" + kRecovery;
+    error =
+        "the display file " + path + " is not a display file (no display magic)" + kOtherPathAdvice;
     return false;
   }
   if (header.version != kDisplayVersion) {
@@ -312,6 +322,12 @@ void guard_against_truncation() {
 
 Display Display::open(const std::string& path, DisplayRole role, std::string& error) {
   error.clear();
+  if (path.empty()) {
+    error =
+        "no display file is named: EGA_DISPLAY is set but empty (name a file, or unset it "
+        "for the default display)";
+    return Display();
+  }
   const std::filesystem::path parent = std::filesystem::path(path).parent_path();
   const std::string folder = parent.empty() ? std::string(".") : parent.string();
   const bool create = role != DisplayRole::kLook;
@@ -367,7 +383,7 @@ Display::~Display() {
 
 std::string default_display_path() {
   const char* chosen = std::getenv("EGA_DISPLAY");
-  if (chosen != nullptr && *chosen != '\0') return chosen;
+  if (chosen != nullptr) return chosen;  // set but empty names no file: Display::open says so
   const char* runtime = std::getenv("XDG_RUNTIME_DIR");
   if (runtime != nullptr && *runtime != '\0') return std::string(runtime) + "/ega/display";
   return "/tmp/ega-" + std::to_string(geteuid()) + "/display";

@@ -56,7 +56,7 @@ class Display {
 void guard_against_truncation();
 
 // The display file named by EGA_DISPLAY, else $XDG_RUNTIME_DIR/ega/display, else
-// /tmp/ega-$UID/display.
+// /tmp/ega-$UID/display. An EGA_DISPLAY set but empty gives "", which Display::open refuses.
 std::string default_display_path();
 
 // True when process `pid` exists (perhaps another user's); false for 0 and below.

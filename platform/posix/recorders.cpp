@@ -2,7 +2,8 @@
 //   EGA_SNAPSHOTS  the picture on view as NNN.png before each key read
 //   EGA_FRAMES     every page that SetVisualPage brings into view as NNNNN.png, and in index.txt
 //                  the line "NNNNN.png MICROSECONDS", the time since the program started on the
-//                  monotonic clock
+//                  monotonic clock, after a header line that names the columns and the unit
+// The folders are made (their last folder only) and checked at start-up (console.cpp).
 // A failure is reported on standard error and never ends the program.
 #include <chrono>
 #include <cstdio>
@@ -17,6 +18,9 @@
 
 namespace ega::host {
 namespace {
+
+// The first line of index.txt: what each later line says, and in which unit.
+constexpr char kIndexHeader[] = "# frame microseconds (since the program started, monotonic clock)";
 
 // Taken while the program starts, before its own code runs.
 const std::chrono::steady_clock::time_point kProgramStart = std::chrono::steady_clock::now();
@@ -37,20 +41,22 @@ void key_read_begins(const DisplayMemory& memory) {
 
 // Writes the frame; a failure is reported once and ends the recording.
 void page_shown(const DisplayMemory& memory, int page) {
-  const char* const folder = std::getenv("EGA_FRAMES");
+  const std::string& folder = settings().frames_folder;
   static bool failed = false;
   static int frame = 0;
-  if (folder == nullptr || *folder == '\0' || failed) return;
+  if (folder.empty() || failed) return;
   const auto micros = std::chrono::duration_cast<std::chrono::microseconds>(
                           std::chrono::steady_clock::now() - kProgramStart)
                           .count();
   char name[16];
   std::snprintf(name, sizeof name, "%05d.png", ++frame);
-  const std::string base = std::string(folder) + "/";
+  const std::string base = folder + "/";
   std::string error;
   bool written = write_png(base + name, render_page(memory, page), error);
   if (written) {
-    std::ofstream index(base + "index.txt", std::ios::app);
+    // The first frame of a run begins the index afresh, as its pictures begin at 00001 again.
+    std::ofstream index(base + "index.txt", frame == 1 ? std::ios::trunc : std::ios::app);
+    if (frame == 1) index << kIndexHeader << '\n';
     index << name << ' ' << micros << '\n';
     written = static_cast<bool>(index);
     if (!written) error = base + "index.txt: cannot append";

@@ -63,7 +63,7 @@ INSTANTIATE_TEST_SUITE_P(
                       [](const auto& path) { std::filesystem::resize_file(path, 8192); },
                       "wrong size"},
         SpoiltDisplay{"NotADisplay", [](const auto& path) { overwrite(path, 0, "PICTURE!"); },
-                      "wrong magic"},
+                      "is not a display file (no display magic); choose another path"},
         SpoiltDisplay{"AnotherVersion",
                       [](const auto& path) { overwrite(path, 8, std::string("\x07\0\0\0", 4)); },
                       "version 7"}),
@@ -98,7 +98,7 @@ TEST_F(DemoFolder, ADisplayFileCutShortWhileInUseIsSurvivedAndThenRefused) {
   EXPECT_THAT(program.output(), HasSubstr("the display file can no longer be used (cut short"));
   const ProgramResult next = run("menu", "", {}, true);
   EXPECT_EQ(next.exit_code, kExitNoDisplay);
-  EXPECT_THAT(next.output, HasSubstr("wrong size (0 bytes"));
+  EXPECT_THAT(next.output, HasSubstr("is not a display file (0 bytes"));
 }
 
 // A display whose identity is right but whose every other header field is out of range (a

@@ -295,7 +295,7 @@ TEST_F(MonitorWindowTest, RefusesADisplayFileThatIsNoDisplay) {
   options.output = ChildOutput::kTogether;
   EXPECT_EQ(run_command({built_tool("ega-monitor").string()}, options, kStartLimit, &output), 1);
   EXPECT_NE(output.find("ega monitor: the display file " + display_path_.string() +
-                        " is not a display (wrong magic)"),
+                        " is not a display file (no display magic)"),
             std::string::npos)
       << output;
 }

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -16,6 +17,7 @@
 #include <vector>
 
 #include "platform/console.h"
+#include "platform/data_file.h"
 #include "platform/fonts.h"
 #include "platform/posix/display_file.h"
 #include "platform/program_display.h"
@@ -407,6 +409,80 @@ TEST(WriteLine, TextModePutsTheTextAtTheCursorAndMovesToTheNextLine) {
   EXPECT_EQ(header.cursor_column, 0);
   EXPECT_EQ(header.cursor_row, 1);
   EXPECT_NE(header.change_counter, changes);
+}
+
+TEST(RuntimeErrorReport, StandsOnTheEmulatedScreenTooAsAWrittenLine) {
+  ega::DisplayHeader& header = fresh_display();
+  header.cursor_row = 2;
+  set_end_by_exception(true);
+  testing::internal::CaptureStdout();
+  EXPECT_THROW(runtime_error(kErrorFileNotFound, nullptr), ProgramEnded);
+  const std::string out = testing::internal::GetCapturedStdout();
+  set_end_by_exception(false);
+  const std::string report = "Runtime error 002 at 0000:0000.";
+  EXPECT_EQ(out, report + "\r\n");
+  std::string shown;
+  for (int column = 0; column < static_cast<int>(report.size()); ++column) {
+    shown += static_cast<char>(cell_character(header, column, 2));
+  }
+  EXPECT_EQ(shown, report);
+  EXPECT_EQ(header.cursor_row, 3);
+}
+
+// The file errors of the system become the old system's few numbers, so that none of them is
+// ever also one of the machine's own exit codes.
+TEST(RuntimeErrorNumbers, AreTheOldSystemsFewForEveryReason) {
+  EXPECT_EQ(ega::error_number_for(ENOENT), kErrorFileNotFound);
+  EXPECT_EQ(ega::error_number_for(ENOTDIR), 3);
+  EXPECT_EQ(ega::error_number_for(EMFILE), 4);
+  EXPECT_EQ(ega::error_number_for(ENFILE), 4);
+  for (const int reason : {EACCES, EPERM, EROFS, EISDIR, EIO, ENXIO, EOVERFLOW, EREMOTE}) {
+    EXPECT_EQ(ega::error_number_for(reason), kErrorAccessDenied) << std::strerror(reason);
+  }
+}
+
+// EGA_SNAPSHOTS and EGA_FRAMES: the last folder of the path is made, nothing above it; a
+// missing parent is refused by name. An EGA_DISPLAY set but empty is refused too.
+struct FolderCase {
+  const char* setting;
+  const char* folder;  // in the probe's folder
+  bool made;           // the folder is made and the program runs; else it is refused
+};
+
+class RecorderFolders : public testing::TestWithParam<FolderCase> {};
+
+TEST_P(RecorderFolders, OnlyTheLastFolderIsMade) {
+  ProbeFolder run;
+  const std::filesystem::path folder = run.folder / GetParam().folder;
+  ChildProcess child =
+      start_child({kProbe, "allocate", "1"},
+                  {run.display_setting(), std::string(GetParam().setting) + "=" + folder.string()},
+                  ChildInput::kNull);
+  const ChildResult result = child.finish();
+  if (GetParam().made) {
+    EXPECT_EQ(result.exit_code, 0) << result.err;
+    EXPECT_TRUE(std::filesystem::is_directory(folder));
+  } else {
+    EXPECT_EQ(result.exit_code, kExitBadSetting);
+    EXPECT_THAT(result.err, testing::HasSubstr("its parent folder " +
+                                               folder.parent_path().string() + " does not exist"));
+    EXPECT_FALSE(std::filesystem::exists(folder.parent_path()));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Console, RecorderFolders,
+                         testing::Values(FolderCase{"EGA_SNAPSHOTS", "shots", true},
+                                         FolderCase{"EGA_SNAPSHOTS", "missing/shots", false},
+                                         FolderCase{"EGA_FRAMES", "frames", true},
+                                         FolderCase{"EGA_FRAMES", "missing/frames", false}));
+
+TEST(Settings, AnEmptyDisplaySettingIsRefused) {
+  // "NAME=" alone would remove the setting from the child's environment: env sets it empty.
+  ChildProcess child =
+      start_child({"env", "EGA_DISPLAY=", kProbe, "allocate", "1"}, {}, ChildInput::kNull);
+  const ChildResult result = child.finish();
+  EXPECT_EQ(result.exit_code, kExitBadSetting);
+  EXPECT_THAT(result.err, testing::HasSubstr("EGA_DISPLAY=\"\": empty"));
 }
 
 TEST(WriteLine, TextModeScrollsAtTheBottom) {

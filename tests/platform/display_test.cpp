@@ -115,6 +115,7 @@ struct MalformedCase {
   const char* name;
   std::function<void(const std::string&)> spoil;
   const char* complaint;
+  bool a_display = true;  // it still carries a display's magic: removing it is the way out
 };
 
 void PrintTo(const MalformedCase& c, std::ostream* out) {
@@ -135,7 +136,13 @@ TEST_P(MalformedDisplay, IsRefusedWithAMessageThatSaysHowToRecover) {
   const std::string message = refusal(DisplayRole::kProgram);
   EXPECT_THAT(message, HasSubstr(path()));
   EXPECT_THAT(message, HasSubstr(GetParam().complaint));
-  EXPECT_THAT(message, HasSubstr("remove it"));
+  if (GetParam().a_display) {
+    EXPECT_THAT(message, HasSubstr("; remove it and a fresh display is made"));
+  } else {
+    // Somebody's own file, named by mistake: never advice to delete it.
+    EXPECT_THAT(message, testing::Not(HasSubstr("remove")));
+    EXPECT_THAT(message, HasSubstr("; choose another path with EGA_DISPLAY"));
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -145,7 +152,13 @@ INSTANTIATE_TEST_SUITE_P(
                       [](const std::string& path) { std::filesystem::resize_file(path, 4096); },
                       "wrong size (4096 bytes"},
         MalformedCase{"WrongMagic", [](const std::string& path) { overwrite(path, 0, "EGAXXXX"); },
-                      "wrong magic"},
+                      "is not a display file (no display magic)", false},
+        MalformedCase{"SomebodysFile",
+                      [](const std::string& path) {
+                        std::filesystem::resize_file(path, 0);
+                        overwrite(path, 0, "root:x:0:0:root:/root:/bin/bash\n");
+                      },
+                      "is not a display file (32 bytes, a display has ", false},
         MalformedCase{
             "WrongVersion",
             [](const std::string& path) { overwrite(path, 8, std::string("\x02\0\0\0", 4)); },

@@ -5,7 +5,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <sstream>
+#include <string>
 
+#include "platform/settings.h"
 #include "tests/platform/graph_testing.h"
 #include "tests/support/temp_dir.h"
 
@@ -54,7 +56,7 @@ TEST_F(GraphPages, BackgroundColourIsPaletteEntryZero) {
 
 TEST_F(GraphPages, FramesAreRecordedWhenAsked) {
   const fs::path folder = make_temp_dir("graph-frames");
-  setenv("EGA_FRAMES", folder.c_str(), 1);
+  ega::settings().frames_folder = folder.string();
   SetActivePage(1);
   PutPixel(0, 0, kWhite);
   SetVisualPage(1);
@@ -63,6 +65,9 @@ TEST_F(GraphPages, FramesAreRecordedWhenAsked) {
   EXPECT_TRUE(fs::exists(folder / "00002.png"));
   EXPECT_FALSE(fs::exists(folder / "00003.png"));
   std::istringstream index(read_file(folder / "index.txt"));
+  std::string header;
+  std::getline(index, header);
+  EXPECT_EQ(header, "# frame microseconds (since the program started, monotonic clock)");
   std::string name;
   long first = -1;
   long second = -1;
@@ -72,7 +77,7 @@ TEST_F(GraphPages, FramesAreRecordedWhenAsked) {
   EXPECT_EQ(name, "00002.png");
   EXPECT_GE(first, 0);
   EXPECT_GE(second, first);
-  unsetenv("EGA_FRAMES");
+  ega::settings().frames_folder.clear();
   fs::remove_all(folder);
 }
 

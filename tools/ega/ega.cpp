@@ -235,7 +235,7 @@ int run_status(const Subcommand& command, const Arguments& arguments) {
   if (!arguments.empty()) return usage_error(command, "takes no arguments");
   const std::string path = ega::default_display_path();
   std::error_code missing;
-  if (!std::filesystem::exists(std::filesystem::symlink_status(path, missing))) {
+  if (!path.empty() && !std::filesystem::exists(std::filesystem::symlink_status(path, missing))) {
     std::printf(
         "display:      %s (not made yet: the first program, monitor or ega type or\n"
         "              reset that uses it makes it)\n",
