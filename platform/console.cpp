@@ -13,6 +13,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
 #include <filesystem>
 #include <string>
 
@@ -41,8 +42,21 @@ bool started = false;
 bool break_check_on = true;
 bool end_by_exception = false;
 
-unsigned breaks_pending = 0;
+// One entry per pending Ctrl-Break: the ring's key_tail when it was pressed, so that the keys
+// typed before it are read before it.
+std::deque<std::uint32_t> break_marks;
 std::uint32_t seen_break_count = 0;
+
+// The ring's key_tail now; 0 without a display.
+std::uint32_t ring_tail() {
+  return attached_display ? load_shared(attached_display.header().key_tail) : 0;
+}
+
+void note_breaks(unsigned count, std::uint32_t mark) {
+  for (unsigned i = 0; i < count && break_marks.size() < kMaxBreaksAtOnce; ++i) {
+    break_marks.push_back(mark);
+  }
+}
 
 [[noreturn]] void fail_setting(const char* name, const char* value, const std::string& expected) {
   std::fprintf(stderr, "%s=\"%s\": %s\n", name, value, expected.c_str());
@@ -173,22 +187,30 @@ DisplayRef program_display() {
 }
 
 int pending_breaks() {
-  breaks_pending += std::min(host::take_interrupts(), kMaxBreaksAtOnce);
+  // Ctrl-C in the terminal: the terminal drops what was typed before it, so only the ring's
+  // keys can be earlier, and those already in it are.
+  note_breaks(host::take_interrupts(), ring_tail());
   if (attached_display) {
-    const std::uint32_t count = load_shared(attached_display.header().break_count);
-    breaks_pending += std::min(count - seen_break_count, kMaxBreaksAtOnce);
+    const DisplayHeader& header = attached_display.header();
+    const std::uint32_t count = load_shared(header.break_count);
+    // The count before the mark: press_break writes the mark first.
+    note_breaks(std::min(count - seen_break_count, kMaxBreaksAtOnce),
+                load_shared(header.break_tail));
     seen_break_count = count;
   }
-  breaks_pending = std::min(breaks_pending, kMaxBreaksAtOnce);
-  return static_cast<int>(breaks_pending);
+  return static_cast<int>(break_marks.size());
 }
 
 void take_break() {
-  if (breaks_pending > 0) --breaks_pending;
+  if (!break_marks.empty()) break_marks.pop_front();
 }
 
 void add_break() {
-  breaks_pending = std::min(breaks_pending + 1, kMaxBreaksAtOnce);
+  note_breaks(1, ring_tail());
+}
+
+std::uint32_t oldest_break_mark() {
+  return break_marks.empty() ? ring_tail() : break_marks.front();
 }
 
 void honour_break_check() {

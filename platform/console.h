@@ -62,7 +62,9 @@ bool break_check();
 void wait_ms(std::uint16_t n);
 
 // Waits for a key and returns its character: Enter 13; a key without a character gives 0 and
-// its scan code at the next call. Keys come from the display's keyboard and from standard input.
+// its scan code at the next call. Keys come from the display's keyboard and from standard input,
+// in the order typed; a Ctrl-Break never comes between a 0 and its scan code. From a terminal
+// Ctrl+J gives 10; in a pipe or a file a lone LF is Enter, and CR LF one Enter.
 // When no key can ever arrive (standard input at its end and no monitor attached) the program
 // ends with a message on standard error and kExitNoInput.
 std::uint8_t read_key();

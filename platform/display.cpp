@@ -109,7 +109,12 @@ std::uint32_t keys_waiting(const DisplayHeader& header) {
 }
 
 void press_break(DisplayHeader& header) {
-  add_shared(header.break_count, 1u);
+  {
+    // Among the keys: after those already in the ring, before any pushed after it.
+    RingLock lock(header);
+    store_shared(header.break_tail, load_shared(header.key_tail));
+    add_shared(header.break_count, 1u);
+  }
   host::wake_key_readers(header);
 }
 

@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 
 #include "platform/console.h"
@@ -49,15 +50,19 @@ struct FileCloser {
   void operator()(std::FILE* file) const { std::fclose(file); }
 };
 
-// Reads the driver file of `folder` into a heap block and checks it; a GraphResult code.
+// Reads the driver file of `folder` into a heap block and checks it; a GraphResult code, one of
+// the few that InitGraph gives: a driver file that cannot be opened, or a folder in its place,
+// is not found (-3); one that opens but cannot be read is no valid driver (-4).
 std::int16_t load_driver(const std::string& folder, DriverInfo& info) {
   const std::string path = folder + kDriverFileName;
+  std::error_code ignored;
+  if (std::filesystem::is_directory(path, ignored)) return grFileNotFound;
   std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
-  if (!file) return errno == ENOENT || errno == ENOTDIR ? grFileNotFound : grIOerror;
+  if (!file) return grFileNotFound;
   // One byte more than the largest valid file, so that an oversized file is seen as such.
   std::uint8_t buffer[kDriverMaxBytes + 1];
   const std::size_t size = std::fread(buffer, 1, sizeof buffer, file.get());
-  if (std::ferror(file.get())) return grIOerror;
+  if (std::ferror(file.get())) return grInvalidDriver;
   std::byte* block = try_allocate(size == 0 ? 1 : size);
   if (block == nullptr) return grNoLoadMem;
   std::memcpy(block, buffer, size);

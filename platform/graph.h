@@ -1,6 +1,7 @@
 // The graphics library of the emulated machine: the classic BGI operations, drawing onto the
 // pages of the display file (display.h) in the 640 x 350, 16-colour, two-page mode. Coordinates
-// are relative to the current viewport and clipped by it; any signed 16-bit value is safe.
+// are relative to the current viewport and clipped by it (PutImage alone is clipped only by the
+// screen, below); any signed 16-bit value is safe.
 // Results are reported only through GraphResult, as the old library did. Drawing while no
 // graphics mode is open writes "BGI Error: Graphics not initialized (use InitGraph)" and ends
 // the program with exit code 1.
@@ -108,6 +109,9 @@ void Arc(std::int16_t x, std::int16_t y, std::uint16_t start_angle, std::uint16_
 // Images. NOTE: the block passed to GetImage must hold ImageSize bytes of the same rectangle.
 std::uint16_t ImageSize(std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_t y2);
 void GetImage(std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_t y2, void* bitmap);
+// NOTE: PutImage places the image relative to the viewport's corner but is clipped only by the
+// screen, never by the viewport: an image crossing the screen's left or right edge or starting
+// above its top is not drawn at all, and its rows below the bottom are dropped.
 void PutImage(std::int16_t x, std::int16_t y, const void* bitmap, std::uint16_t operation);
 
 // Text in the library's fonts: 0 the built-in 8 x 8 font, 1 the stroked font of "TRIP.CHR".

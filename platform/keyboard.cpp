@@ -33,7 +33,8 @@ std::deque<std::uint8_t> queued_keys;
 int pushed_back_byte = -1;  // a byte read after Escape that began no sequence
 bool stdin_ended = false;
 bool last_was_carriage_return = false;
-bool scan_code_follows = false;  // the last key returned was the 0 of an extended key
+bool scan_code_follows = false;   // the last key returned was the 0 of an extended key
+bool extended_from_ring = false;  // that 0 came from the ring, else from standard input
 
 struct SequenceKey {
   char final;
@@ -112,15 +113,24 @@ void translate_escape() {
   for (const char c : sequence) queued_keys.push_back(static_cast<std::uint8_t>(c));
 }
 
-// One byte of standard input as the keyboard gives it: 3 is Ctrl-Break, CR and a lone LF are
-// Enter, an escape sequence of the terminal is an extended key.
+// One byte of standard input as the keyboard gives it: 3 is Ctrl-Break (with the check off, a
+// key 3 in the order typed), CR is Enter, an escape sequence of the terminal is an extended
+// key. A terminal in raw mode gives Enter as CR and Ctrl+J as LF, so its LF is 10, as the old
+// keyboard gave Ctrl+J; in a pipe or a file a lone LF is Enter too, so that lines of text
+// answer prompts, and CR LF is one Enter.
 void translate(std::uint8_t byte) {
   const bool after_carriage_return = last_was_carriage_return;
   last_was_carriage_return = byte == kCarriageReturn;
   if (byte == kKeyBreak) {
-    add_break();
+    if (break_check()) {
+      add_break();
+    } else {
+      queued_keys.push_back(kKeyBreak);
+    }
   } else if (byte == kCarriageReturn) {
     queued_keys.push_back(kKeyEnter);
+  } else if (byte == kLineFeed && host::input_is_terminal()) {
+    queued_keys.push_back(kLineFeed);
   } else if (byte == kLineFeed) {
     if (!after_carriage_return) queued_keys.push_back(kKeyEnter);
   } else if (byte == kEscape && host::input_is_terminal()) {
@@ -164,9 +174,31 @@ void take_snapshot() {
   if (display) host::key_read_begins(display.memory());
 }
 
-std::uint8_t deliver(std::uint8_t key) {
+std::uint8_t deliver(std::uint8_t key, bool from_ring) {
   scan_code_follows = key == kKeyExtended && !scan_code_follows;
+  extended_from_ring = from_ring;
   return key;
+}
+
+// The next key translated from standard input, if one waits.
+bool take_queued(std::uint8_t& key) {
+  if (queued_keys.empty()) return false;
+  key = queued_keys.front();
+  queued_keys.pop_front();
+  return true;
+}
+
+// The scan code after a 0, from where the 0 came: the two are one key, and nothing (no
+// Ctrl-Break, no key of the other source) comes between them.
+bool take_scan_code(DisplayHeader* header, std::uint8_t& key) {
+  if (extended_from_ring) return header != nullptr && pop_key(*header, key);
+  return take_queued(key);
+}
+
+// True once the ring's keys typed before the oldest pending Ctrl-Break have all been read.
+bool break_is_next(const DisplayHeader* header) {
+  if (header == nullptr) return true;
+  return static_cast<std::int32_t>(load_shared(header->key_head) - oldest_break_mark()) >= 0;
 }
 
 }  // namespace
@@ -174,22 +206,26 @@ std::uint8_t deliver(std::uint8_t key) {
 
 using namespace ega;
 
+// Keys in the order typed: the scan code of an extended key right after its 0; then what came
+// from standard input; a pending Ctrl-Break once the ring's keys typed before it are read (with
+// the break check on it ends the program at once); then the ring's keys.
 std::uint8_t read_key() {
   if (!scan_code_follows) take_snapshot();
   for (;;) {
-    if (pending_breaks() > 0) {
-      honour_break_check();
-      take_break();
-      return deliver(kKeyBreak);
-    }
-    if (!queued_keys.empty()) {
-      const std::uint8_t key = queued_keys.front();
-      queued_keys.pop_front();
-      return deliver(key);
-    }
+    DisplayHeader* header = ring();
     std::uint8_t key = 0;
-    if (DisplayHeader* header = ring(); header != nullptr && pop_key(*header, key)) {
-      return deliver(key);
+    if (scan_code_follows && take_scan_code(header, key)) return deliver(key, extended_from_ring);
+    const bool breaking = pending_breaks() > 0;
+    if (breaking) honour_break_check();
+    if (take_queued(key)) return deliver(key, false);
+    if (breaking && break_is_next(header)) {
+      take_break();
+      return deliver(kKeyBreak, false);
+    }
+    if (header != nullptr && pop_key(*header, key)) return deliver(key, true);
+    if (breaking) {  // a mark past the ring's keys (a ring emptied by a reset): none is earlier
+      take_break();
+      return deliver(kKeyBreak, false);
     }
     if (!take_stdin(0)) wait_for_key();
   }

@@ -22,6 +22,7 @@
 #include "platform/posix/display_file.h"
 #include "platform/program_display.h"
 #include "platform/settings.h"
+#include "platform/shared_field.h"
 #include "tests/support/child_process.h"
 #include "tests/support/temp_dir.h"
 
@@ -221,6 +222,19 @@ TEST(Keys, ATerminalGivesExtendedKeysAndGetsItsSettingsBack) {
   EXPECT_EQ(child.terminal().c_iflag, before.c_iflag);
 }
 
+// Ctrl+J in a terminal is 10, as the old keyboard gave it; Enter is 13. (In a pipe a lone LF
+// stays Enter: PipedKeys above.)
+TEST(Keys, ATerminalGivesCtrlJAsTen) {
+  ProbeFolder run;
+  ChildProcess child =
+      start_child({kProbe, "keys", "3"}, {run.display_setting()}, ChildInput::kTerminal);
+  ASSERT_TRUE(child.wait_for_errors("reading"));
+  child.write_input("\n\r\nx");  // the x ends a wrong reading at once
+  const ChildResult result = child.finish();
+  EXPECT_EQ(result.out, "10\n13\n10\n");
+  EXPECT_EQ(result.exit_code, 0) << result.err;
+}
+
 struct WayOut {
   const char* name;
   int signal;  // sent while the program waits for a key; 0 types a key instead
@@ -374,6 +388,32 @@ TEST(Keys, KeysOfTheDisplayRingAreReadInOrder) {
   EXPECT_EQ(read_key(), kKeyExtended);
   EXPECT_EQ(read_key(), 72);
   EXPECT_EQ(read_key(), kKeyEnter);
+}
+
+// The display of this test process, back in its power-on state.
+ega::DisplayHeader& fresh_display();
+
+// Keys in the order typed: a Ctrl-Break of the window after the keys typed before it and
+// before those typed after it, and never between the 0 and the scan code of one key.
+TEST(Keys, ACtrlBreakComesInTheOrderTypedAndNeverInsideAPair) {
+  ega::DisplayHeader& header = fresh_display();
+  set_break_check(false);
+  const std::uint8_t before[] = {'a', kKeyExtended, 72};
+  ASSERT_EQ(ega::push_keys(header, before, sizeof before), sizeof before);
+  ega::press_break(header);
+  const std::uint8_t after[] = {'b', kKeyExtended, 80};
+  ASSERT_EQ(ega::push_keys(header, after, sizeof after), sizeof after);
+  std::vector<int> read;
+  for (int i = 0; i < 7; ++i) read.push_back(read_key());
+  EXPECT_EQ(read, (std::vector<int>{'a', 0, 72, kKeyBreak, 'b', 0, 80}));
+
+  // A break noticed right after the 0 of a pair waits until its scan code is read.
+  ASSERT_EQ(ega::push_keys(header, before + 1, 2), 2u);
+  EXPECT_EQ(read_key(), kKeyExtended);
+  ega::add_shared(header.break_count, 1u);  // pressed, as far as the program can tell, earlier
+  EXPECT_EQ(read_key(), 72);
+  EXPECT_EQ(read_key(), kKeyBreak);
+  set_break_check(true);
 }
 
 // The display of this test process, back in its power-on state.

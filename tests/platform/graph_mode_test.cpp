@@ -100,11 +100,13 @@ TEST(GraphErrorMsg, GivesTheMessageOfEveryCode) {
 }
 
 TEST(InitGraph, MissingOrBadDriverFileFailsAndChangesNothing) {
+  constexpr const char* kFolder = "";  // a folder in the driver file's place
   const struct {
     const char* fixture;  // nullptr: no driver file at all
     std::int16_t result;
   } cases[] = {
       {nullptr, grFileNotFound},
+      {kFolder, grFileNotFound},
       {"truncated.bgi", grInvalidDriver},
       {"bad-signature.bgi", grInvalidDriver},
       {"bad-version.bgi", grInvalidDriver},
@@ -114,12 +116,18 @@ TEST(InitGraph, MissingOrBadDriverFileFailsAndChangesNothing) {
   };
   for (const auto& c : cases) {
     const fs::path folder = make_temp_dir("graph-mode");
-    if (c.fixture != nullptr) fs::copy_file(kDriverFixtures / c.fixture, folder / "EGAVGA.BGI");
+    if (c.fixture == kFolder) {
+      fs::create_directory(folder / "EGAVGA.BGI");
+    } else if (c.fixture != nullptr) {
+      fs::copy_file(kDriverFixtures / c.fixture, folder / "EGAVGA.BGI");
+    }
     display_header().mode = ega::kModeText;
     const std::uint32_t changes = display_header().change_counter;
     {
       InFolder here(folder);
-      EXPECT_EQ(init_here(), c.result) << (c.fixture ? c.fixture : "no file");
+      EXPECT_EQ(init_here(), c.result) << (c.fixture == kFolder ? "a folder"
+                                           : c.fixture          ? c.fixture
+                                                                : "no file");
     }
     EXPECT_EQ(display_header().mode, ega::kModeText);
     EXPECT_EQ(display_header().change_counter, changes);
