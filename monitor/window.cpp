@@ -6,6 +6,7 @@
 #include <SDL.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -17,6 +18,7 @@
 #include "monitor/keys.h"
 #include "monitor/screenshot.h"
 #include "monitor/subtitle_bar.h"
+#include "monitor/window_manager.h"
 #include "platform/picture.h"
 #include "platform/posix/display_file.h"
 #include "platform/shared_field.h"
@@ -100,7 +102,9 @@ struct Monitor {
   TextureHandle bar_texture;
   bool vsync = false;
   bool quit = false;
-  bool redraw = true;  // the window needs drawing whatever the display did
+  bool redraw = true;             // the window needs drawing whatever the display did
+  bool own_fullscreen = false;    // fullscreen made by the window itself (toggle_fullscreen)
+  SDL_Rect windowed{0, 0, 0, 0};  // the window's place before it made its own fullscreen
   std::optional<DisplayState> shown;
   Uint64 last_present = 0;
   Uint64 last_heartbeat = 0;
@@ -192,9 +196,31 @@ void take_screenshot(Monitor& monitor, Uint64 now) {
   monitor.notice_until = now + kNoticeMs;
 }
 
+// Fullscreen and back. Where nobody honours the request (a bare X server), the window makes
+// its fullscreen itself: borderless, over the whole screen, so that its real size and the size
+// the picture is drawn for stay the same.
 void toggle_fullscreen(Monitor& monitor) {
-  const bool full = (SDL_GetWindowFlags(monitor.window.get()) & SDL_WINDOW_FULLSCREEN) != 0;
-  SDL_SetWindowFullscreen(monitor.window.get(), full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+  SDL_Window* window = monitor.window.get();
+  const bool full = (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN) != 0;
+  if (monitor.own_fullscreen) {
+    SDL_SetWindowBordered(window, SDL_TRUE);
+    SDL_SetWindowSize(window, monitor.windowed.w, monitor.windowed.h);
+    SDL_SetWindowPosition(window, monitor.windowed.x, monitor.windowed.y);
+    monitor.own_fullscreen = false;
+  } else if (full) {
+    SDL_SetWindowFullscreen(window, 0);
+  } else if (fullscreen_is_honoured(window)) {
+    SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN_DESKTOP);
+  } else {
+    SDL_GetWindowPosition(window, &monitor.windowed.x, &monitor.windowed.y);
+    SDL_GetWindowSize(window, &monitor.windowed.w, &monitor.windowed.h);
+    SDL_Rect screen{0, 0, 0, 0};
+    SDL_GetDisplayBounds(std::max(SDL_GetWindowDisplayIndex(window), 0), &screen);
+    SDL_SetWindowBordered(window, SDL_FALSE);
+    SDL_SetWindowPosition(window, screen.x, screen.y);
+    SDL_SetWindowSize(window, screen.w, screen.h);
+    monitor.own_fullscreen = true;
+  }
   monitor.redraw = true;
 }
 

@@ -105,6 +105,22 @@ INSTANTIATE_TEST_SUITE_P(
                     PictureCase{"FourToThree", {}, 640, 480}),
     [](const testing::TestParamInfo<PictureCase>& test) { return test.param.name; });
 
+// The tests' X server has no window manager, so nobody honours a fullscreen request there: F11
+// makes the window cover the screen itself, and the picture follows the window's real size; F11
+// again gives the window back its size.
+TEST_F(MonitorWindowTest, FullscreenFollowsTheWindowsRealSizeWithoutAWindowManager) {
+  REQUIRE_BUILT(built_demo("menu"));
+  unsigned long window = 0;
+  ChildProcess monitor = start_monitor({}, window);
+  ASSERT_NE(window, 0u);
+  ASSERT_EQ(run_demo("menu"), 0);
+  expect_window_shows_display(window, 640, 480);
+  ASSERT_TRUE(screen_.send_keys(window, {"F11"}));
+  expect_window_shows_display(window, 1024, 768);  // the whole virtual screen
+  ASSERT_TRUE(screen_.send_keys(window, {"F11"}));
+  expect_window_shows_display(window, 640, 480);
+}
+
 TEST_F(MonitorWindowTest, ShowsThePowerOnScreenAfterAReset) {
   REQUIRE_BUILT(built_demo("menu"));
   unsigned long window = 0;
