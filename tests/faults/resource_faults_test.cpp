@@ -167,7 +167,8 @@ TEST_F(DemoFolder, TheReportsPlaceNamesASourceLineThroughAddr2line) {
   ASSERT_EQ(run_command({"addr2line", "-e", built_program("dissolve").string(), address}, {},
                         kRunLimit, &line),
             0);
-  EXPECT_THAT(line, testing::MatchesRegex(".*/dissolve/scenes\\.cpp:[0-9]+\n")) << address;
+  // The scene file's reader, wherever it lives in the tree: a source file and a line.
+  EXPECT_THAT(line, testing::MatchesRegex(".*/scenes\\.cpp:[1-9][0-9]*\n")) << address;
 }
 
 // A data file that its reader may not read: error 5. Root reads a file of mode 000, so as root

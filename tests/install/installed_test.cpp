@@ -317,11 +317,12 @@ TEST_F(Package, DependsOnSdlAndPngAndNothingOfTheBuild) {
   }
   EXPECT_TRUE(names.contains("libsdl2-2.0-0")) << depends;
   EXPECT_TRUE(names.contains("libpng16-16")) << depends;
-  // The rest is the window's subtitles (SDL2_ttf and its font) and what every C++ program
-  // needs; no test, benchmark, sanitizer or -dev package.
+  // The rest is the window's subtitles (SDL2_ttf and its font), X11 (which SDL2 needs anyway,
+  // and whose window manager the window asks about before it goes fullscreen) and what every
+  // C++ program needs; no test, benchmark, sanitizer or -dev package.
   const std::set<std::string> allowed = {"libsdl2-2.0-0",     "libpng16-16", "libsdl2-ttf-2.0-0",
                                          "fonts-dejavu-core", "libc6",       "libgcc-s1",
-                                         "libstdc++6"};
+                                         "libstdc++6",        "libx11-6"};
   for (const std::string& name : names) {
     EXPECT_TRUE(allowed.contains(name)) << name << " in " << depends;
   }
