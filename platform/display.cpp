@@ -41,6 +41,7 @@ void reset_display(DisplayHeader& header, DisplayMemory& memory) {
   // Emptying the ring moves the head to the tail: the counters only ever grow, so that a
   // producer or consumer attached meanwhile never sees them step back.
   store_shared(header.key_head, load_shared(header.key_tail));
+  std::memset(header.reserved2, 0, sizeof header.reserved2);
   std::memset(header.reserved1, 0, sizeof header.reserved1);
   for (auto& page : memory.pages) std::memset(page, 0, kPageBytes);
   mark_changed(header);

@@ -58,9 +58,10 @@ inline constexpr int kKeyRingSize = 256;  // bytes; a power of two so indices wr
 //   4324    4     launcher_pid: process id of the attached launcher (`series`), 0 when none
 //   4328    64    launcher_note: what the launcher asks of the user while no program runs, for
 //                 the window's title ("menu: choose 1 to 4"); ASCII, ends at its first 0 byte
-//   4392    4     break_tail: key_tail when the last Ctrl-Break was pressed, written before
+//   4392    36    reserved, 0
+//   4428    4     break_tail: key_tail when the last Ctrl-Break was pressed, written before
 //                 break_count is increased: the keys before it in the ring were typed before it
-//   4396    3796  reserved, 0, up to kDisplayHeaderBytes
+//   4432    3760  reserved, 0, up to kDisplayHeaderBytes
 //   8192    224000  page 0: 640 x 350 bytes, row by row, one colour number (0..15) per pixel
 //   232192  224000  page 1
 //
@@ -101,8 +102,9 @@ struct DisplayHeader {
   std::uint32_t monitor_heartbeat;
   std::int32_t launcher_pid;
   char launcher_note[kLauncherNoteBytes];
+  std::uint8_t reserved2[36];
   std::uint32_t break_tail;
-  std::uint8_t reserved1[kDisplayHeaderBytes - 4396];
+  std::uint8_t reserved1[kDisplayHeaderBytes - 4432];
 };
 
 struct DisplayMemory {
@@ -118,7 +120,7 @@ static_assert(offsetof(DisplayHeader, key_head) == 4296);
 static_assert(offsetof(DisplayHeader, change_counter) == 4308);
 static_assert(offsetof(DisplayHeader, monitor_heartbeat) == 4320);
 static_assert(offsetof(DisplayHeader, launcher_note) == 4328);
-static_assert(offsetof(DisplayHeader, break_tail) == 4392);
+static_assert(offsetof(DisplayHeader, break_tail) == 4428);
 static_assert(offsetof(DisplayMemory, pages) == kDisplayHeaderBytes);
 static_assert(sizeof(DisplayMemory) == kDisplayFileBytes);
 
