@@ -73,17 +73,26 @@ KeyModifiers modifiers_of(std::uint16_t modifiers) {
 }  // namespace
 
 WindowCommand window_command(SDL_Keycode key, std::uint16_t modifiers) {
+  const bool ctrl = held(modifiers, KMOD_CTRL);
   switch (key) {
     case SDLK_F7:
       return WindowCommand::kToggleSubtitles;
+    case SDLK_F1:
+      return ctrl ? WindowCommand::kHelp : WindowCommand::kNone;
+    case SDLK_F5:
+      return ctrl ? WindowCommand::kRecord : WindowCommand::kNone;
     case SDLK_F8:
       return WindowCommand::kToggleSquare;
     case SDLK_F9:
-      return WindowCommand::kToggleInteger;
+      return ctrl ? WindowCommand::kStop : WindowCommand::kToggleInteger;
+    case SDLK_F10:
+      return ctrl ? WindowCommand::kStep : WindowCommand::kNone;
     case SDLK_F11:
-      return WindowCommand::kToggleFullscreen;
+      return ctrl ? WindowCommand::kSlower : WindowCommand::kToggleFullscreen;
     case SDLK_F12:
-      return WindowCommand::kScreenshot;
+      return ctrl ? WindowCommand::kFaster : WindowCommand::kScreenshot;
+    case SDLK_PAUSE:
+      return ctrl ? WindowCommand::kNone : WindowCommand::kTogglePause;
     case SDLK_RETURN:
     case SDLK_KP_ENTER:
       return held(modifiers, KMOD_ALT) ? WindowCommand::kToggleFullscreen : WindowCommand::kNone;
@@ -94,6 +103,31 @@ WindowCommand window_command(SDL_Keycode key, std::uint16_t modifiers) {
 
 bool is_break(SDL_Keycode key, std::uint16_t modifiers) {
   return is_break_key(code_of(key), modifiers_of(modifiers));
+}
+
+bool is_modifier_key(SDL_Keycode key) {
+  switch (key) {
+    case SDLK_LSHIFT:
+    case SDLK_RSHIFT:
+    case SDLK_LCTRL:
+    case SDLK_RCTRL:
+    case SDLK_LALT:
+    case SDLK_RALT:
+    case SDLK_LGUI:
+    case SDLK_RGUI:
+    case SDLK_MODE:
+    case SDLK_CAPSLOCK:
+    case SDLK_NUMLOCKCLEAR:
+    case SDLK_SCROLLLOCK:
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool is_presenter_key(SDL_Keycode key, std::uint16_t modifiers) {
+  if (held(modifiers, KMOD_CTRL) || held(modifiers, KMOD_ALT)) return false;
+  return key == SDLK_PAGEDOWN || key == SDLK_RIGHT || key == SDLK_DOWN || key == SDLK_SPACE;
 }
 
 KeyBytes key_bytes(SDL_Keycode key, std::uint16_t modifiers) {

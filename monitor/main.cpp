@@ -9,6 +9,7 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: ega monitor [--integer] [--square] [--fullscreen] [--subtitles LANG]\n"
+    "                   [--no-presenter-keys]\n"
     "\n"
     "Shows the emulated display (the file named by EGA_DISPLAY) in a window and passes the\n"
     "window's keys to the display's keyboard.\n"
@@ -20,12 +21,25 @@ constexpr const char* kUsage =
     "  --subtitles LANG\n"
     "                the lesson's captions in LANG (en: English) in a bar under the picture\n"
     "                (F7 toggles; without this option F7 shows English)\n"
+    "  --no-presenter-keys\n"
+    "                PageDown, Right, Down and Space go to the program as themselves instead\n"
+    "                of giving Enter as a presenter's remote expects\n"
+    "  --latency-log FILE\n"
+    "                writes FILE, a line for each page flip shown: its number and the\n"
+    "                microseconds from the program's flip to the picture presented\n"
     "  --help        this text\n"
     "\n"
     "F12 writes a screenshot, ega-screenshot-DATE-TIME.png at 4:3 and the same name ending in\n"
     "-640x350.png as the raw picture, into $XDG_PICTURES_DIR if that is a folder, else into the\n"
     "current folder; the title bar shows where, with the subtitle bar under the pictures while it\n"
-    "is on. Ctrl+Pause or Ctrl+Scroll Lock is Ctrl-Break.\n";
+    "is on. Ctrl+Pause or Ctrl+Scroll Lock is Ctrl-Break.\n"
+    "\n"
+    "The machine's controls: Pause (or Alt+Pause) pauses and resumes, and while paused any key\n"
+    "or click resumes without reaching the program; Ctrl+F10 one frame while paused; Ctrl+F11\n"
+    "slower, Ctrl+F12 faster (1/4, 1/2, 1, 2, 4, 8, no pauses); Ctrl+F9 stops the program (the\n"
+    "launcher shows the menu again); Ctrl+F5 starts and ends a recording,\n"
+    "ega-recording-DATE-TIME.mp4 beside the screenshots; Ctrl+F1 lists the keys over the\n"
+    "picture. A click on the Enter button that the lesson draws gives Enter.\n";
 
 }  // namespace
 
@@ -49,6 +63,10 @@ int main(int argc, char** argv) {
         return 2;
       }
       options.subtitles = argv[++i];
+    } else if (std::strcmp(argument, "--no-presenter-keys") == 0) {
+      options.presenter_keys = false;
+    } else if (std::strcmp(argument, "--latency-log") == 0 && i + 1 < argc) {
+      options.latency_log = argv[++i];
     } else {
       std::fprintf(stderr, "ega monitor: unknown option '%s'\n%s", argument, kUsage);
       return 2;

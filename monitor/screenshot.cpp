@@ -14,15 +14,19 @@ constexpr int kMaxAttempts = 1000;  // names tried within one second before givi
 
 // "ega-screenshot-YYYYMMDD-HHMMSS" in local time.
 std::string timestamped_stem() {
+  return "ega-screenshot-" + timestamp_name();
+}
+
+}  // namespace
+
+std::string timestamp_name() {
   const std::time_t now = std::time(nullptr);
   std::tm local{};
   localtime_r(&now, &local);
   char stamp[32];
   std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
-  return std::string("ega-screenshot-") + stamp;
+  return stamp;
 }
-
-}  // namespace
 
 std::filesystem::path screenshot_folder() {
   const char* pictures = std::getenv("XDG_PICTURES_DIR");

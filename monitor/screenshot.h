@@ -10,6 +10,9 @@
 
 namespace ega {
 
+// "YYYYMMDD-HHMMSS", the local time now, for the names of screenshots and recordings.
+std::string timestamp_name();
+
 // Where screenshots go: $XDG_PICTURES_DIR when it names a folder, else the current folder.
 std::filesystem::path screenshot_folder();
 

@@ -4,6 +4,11 @@
 #include "monitor/window.h"
 
 #include <SDL.h>
+#include <linux/futex.h>
+#include <signal.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -14,11 +19,17 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
+#include <utility>
+#include <vector>
 
+#include "monitor/help_overlay.h"
 #include "monitor/keys.h"
 #include "monitor/screenshot.h"
 #include "monitor/subtitle_bar.h"
 #include "monitor/window_manager.h"
+#include "platform/controls.h"
+#include "platform/display.h"
 #include "platform/picture.h"
 #include "platform/posix/display_file.h"
 #include "platform/shared_field.h"
@@ -37,18 +48,21 @@ extern "C" const char* __lsan_default_options() {
 namespace ega {
 namespace {
 
-constexpr Uint32 kIdleWaitMs = 16;       // longest sleep between two looks at the display
+constexpr Uint32 kIdleWaitMs = 32;       // longest sleep between two looks (flips wake it at once)
 constexpr Uint64 kFrameIntervalMs = 16;  // ~60 Hz, when the renderer cannot wait for vsync
 // With vsync: a floor all the same, since a hidden or minimised window's present may return
 // at once; 4 ms leaves screens of up to 240 Hz their every refresh.
 constexpr Uint64 kVsyncFloorMs = 4;
 constexpr Uint64 kHeartbeatIntervalMs = 100;
-constexpr Uint64 kTitleIntervalMs = 250;  // how often the title follows the attached program
-constexpr Uint64 kNoticeMs = 4000;        // how long the title shows a screenshot's path
-constexpr double kDesktopFraction = 0.8;  // of the desktop that the window takes at start-up
-constexpr int kMinimumWindowWidth = 160;  // pixels
+constexpr long kFlipWaitNs = 200'000'000;  // the flip waker looks whether to end this often
+constexpr Uint64 kTitleIntervalMs = 250;   // how often the title follows the attached program
+constexpr Uint64 kNoticeMs = 4000;         // how long the title shows a screenshot's path
+constexpr double kDesktopFraction = 0.8;   // of the desktop that the window takes at start-up
+constexpr int kMinimumWindowWidth = 160;   // pixels
 constexpr int kMinimumWindowHeight = 120;
 constexpr int kBytesPerPixel = 3;  // the pictures' RGB
+
+constexpr std::uint8_t kEnterKey = 13;
 
 constexpr const char* kNoDisplayServer =
     "ega monitor: no display server (DISPLAY is not set or the X server cannot be reached); "
@@ -91,6 +105,42 @@ struct DisplayState {
   bool operator==(const DisplayState&) const = default;
 };
 
+// A thread that sleeps on the display's page flips and wakes the window's loop at each one, so
+// that a flip is drawn at the next refresh instead of at the loop's next look. It ends with
+// the window.
+class FlipWaker {
+ public:
+  FlipWaker(DisplayHeader& header, Uint32 event_type)
+      : header_(header), event_type_(event_type), thread_([this] { run(); }) {}
+  FlipWaker(const FlipWaker&) = delete;
+  FlipWaker& operator=(const FlipWaker&) = delete;
+  ~FlipWaker() {
+    stop_ = true;
+    syscall(SYS_futex, &header_.flip_count, FUTEX_WAKE, INT_MAX, nullptr, nullptr, 0);
+    thread_.join();
+  }
+
+ private:
+  void run() {
+    std::uint32_t seen = load_shared(header_.flip_count);
+    while (!stop_) {
+      const timespec look{0, kFlipWaitNs};
+      syscall(SYS_futex, &header_.flip_count, FUTEX_WAIT, seen, &look, nullptr, 0);
+      const std::uint32_t now = load_shared(header_.flip_count);
+      if (now == seen) continue;
+      seen = now;
+      SDL_Event event{};
+      event.type = event_type_;
+      SDL_PushEvent(&event);
+    }
+  }
+
+  DisplayHeader& header_;
+  Uint32 event_type_;
+  std::atomic<bool> stop_{false};
+  std::thread thread_;
+};
+
 struct Monitor {
   Display display;
   WindowHandle window;
@@ -100,6 +150,12 @@ struct Monitor {
   SubtitleBar bar;
   std::string language;  // of the bar's subtitles
   TextureHandle bar_texture;
+  bool presenter_keys = true;
+  bool swallow_text = false;  // the text of the key press just taken as a command is dropped
+  bool help = false;          // the list of commands is shown over the picture
+  TextureHandle help_texture;
+  pid_t recorder = -1;  // the `ega record` started by the record command, while it runs
+  std::filesystem::path recording;
   bool vsync = false;
   bool quit = false;
   bool redraw = true;             // the window needs drawing whatever the display did
@@ -112,6 +168,9 @@ struct Monitor {
   Uint64 notice_until = 0;
   std::string notice;
   std::string title;
+  std::FILE* latency_log = nullptr;  // --latency-log: each flip's time to the screen
+  std::uint32_t logged_flip = 0;
+  std::unique_ptr<FlipWaker> waker;  // last: it ends before the display it watches
 };
 
 DisplayState read_state(DisplayHeader& header) {
@@ -158,6 +217,9 @@ std::string describe(const Monitor& monitor, Uint64 now) {
   }
   text += monitor.view.square ? " [square pixels" : " [4:3";
   text += monitor.view.integer ? ", integer scale]" : "]";
+  text += " - speed " + speed_name(speed_in_force(header));
+  if (read_controls(header).paused) text += " - paused (any key resumes)";
+  if (monitor.recorder > 0) text += " - recording";
   return text;
 }
 
@@ -237,10 +299,90 @@ void toggle_subtitles(Monitor& monitor, Uint64 now) {
   }
 }
 
+// Shows a short notice in the title.
+void tell(Monitor& monitor, const std::string& notice, Uint64 now) {
+  monitor.notice = notice;
+  monitor.notice_until = now + kNoticeMs;
+}
+
+// The record command: starts `ega record` (beside this program) on a new file in the
+// screenshot folder, or asks the one running to finish its file.
+void toggle_recording(Monitor& monitor, Uint64 now) {
+  if (monitor.recorder > 0) {
+    kill(monitor.recorder, SIGINT);
+    tell(monitor, "finishing the recording " + monitor.recording.string(), now);
+    return;
+  }
+  std::error_code error;
+  const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
+  monitor.recording = screenshot_folder() / ("ega-recording-" + timestamp_name() + ".mp4");
+  const std::string program = (self.parent_path() / "ega").string();
+  const std::string out = monitor.recording.string();
+  const pid_t child = error ? -1 : fork();
+  if (child == 0) {
+    execl(program.c_str(), "ega", "record", out.c_str(), static_cast<char*>(nullptr));
+    std::fprintf(stderr, "ega monitor: cannot start %s: %s\n", program.c_str(),
+                 std::strerror(errno));
+    _exit(127);
+  }
+  if (child < 0) {
+    tell(monitor, "cannot start a recording", now);
+    return;
+  }
+  monitor.recorder = child;
+  tell(monitor, "recording to " + out + " (Ctrl+F5 ends it)", now);
+}
+
+// Notices the end of the recorder that the window started, and says how it went.
+void reap_recorder(Monitor& monitor, Uint64 now) {
+  if (monitor.recorder <= 0) return;
+  int status = 0;
+  if (waitpid(monitor.recorder, &status, WNOHANG) != monitor.recorder) return;
+  monitor.recorder = -1;
+  const bool written = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  tell(monitor,
+       (written ? "recording written to " : "recording failed: ") + monitor.recording.string(),
+       now);
+}
+
+void change_speed(Monitor& monitor, bool faster, Uint64 now) {
+  DisplayHeader& header = monitor.display.header();
+  const std::uint32_t speed = next_speed_step(speed_in_force(header), faster);
+  set_live_speed(header, speed);
+  tell(monitor, "speed " + speed_name(speed) + " from the next pause", now);
+}
+
+// Step: one frame while paused; a running machine is paused first, so that pressing the key
+// again and again goes frame by frame.
+void step(Monitor& monitor) {
+  DisplayHeader& header = monitor.display.header();
+  if (!step_frame(header)) set_paused(header, true);
+}
+
 void run_command(Monitor& monitor, WindowCommand command, Uint64 now) {
   switch (command) {
     case WindowCommand::kToggleSubtitles:
       toggle_subtitles(monitor, now);
+      break;
+    case WindowCommand::kTogglePause:
+      toggle_pause(monitor.display.header());
+      break;
+    case WindowCommand::kStep:
+      step(monitor);
+      break;
+    case WindowCommand::kStop:
+      request_stop(monitor.display.header());
+      tell(monitor, "stop: the program ends, the launcher shows the menu again", now);
+      break;
+    case WindowCommand::kSlower:
+    case WindowCommand::kFaster:
+      change_speed(monitor, command == WindowCommand::kFaster, now);
+      break;
+    case WindowCommand::kRecord:
+      toggle_recording(monitor, now);
+      break;
+    case WindowCommand::kHelp:
+      monitor.help = !monitor.help;
       break;
     case WindowCommand::kToggleSquare:
       monitor.view.square = !monitor.view.square;
@@ -264,6 +406,7 @@ void run_command(Monitor& monitor, WindowCommand command, Uint64 now) {
 void on_key_down(Monitor& monitor, const SDL_KeyboardEvent& event) {
   const SDL_Keycode key = event.keysym.sym;
   const std::uint16_t modifiers = event.keysym.mod;
+  monitor.swallow_text = false;
   const WindowCommand command = window_command(key, modifiers);
   if (command != WindowCommand::kNone) {
     if (event.repeat == 0) run_command(monitor, command, SDL_GetTicks64());
@@ -271,14 +414,64 @@ void on_key_down(Monitor& monitor, const SDL_KeyboardEvent& event) {
   }
   DisplayHeader& header = monitor.display.header();
   if (is_break(key, modifiers)) {
+    take_resume_key(header);
     press_break(header);
+    return;
+  }
+  // The text input event of the same key press follows this one: it is dropped with it.
+  if (!is_modifier_key(key) && take_resume_key(header)) {
+    monitor.swallow_text = true;
+    update_title(monitor, SDL_GetTicks64());
+    return;
+  }
+  if (monitor.presenter_keys && is_presenter_key(key, modifiers)) {
+    push_keys(header, &kEnterKey, 1);
+    monitor.swallow_text = key == SDLK_SPACE;
     return;
   }
   const KeyBytes bytes = key_bytes(key, modifiers);
   if (bytes.count > 0) push_keys(header, bytes.bytes, static_cast<std::size_t>(bytes.count));
 }
 
+// Where the picture and the subtitle bar (when on) lie in an output of width x height pixels.
+BarPlacement placements(const Monitor& monitor, int width, int height) {
+  return monitor.bar.on() ? place_picture_and_bar(width, height, monitor.view)
+                          : BarPlacement{place_picture(width, height, monitor.view), {}};
+}
+
+Placement picture_placement(const Monitor& monitor, int width, int height) {
+  return placements(monitor, width, height).picture;
+}
+
+// A click or tap: on the Enter button that the lesson draws, Enter; while paused, any click
+// resumes instead.
+void on_click(Monitor& monitor, int x, int y) {
+  DisplayHeader& header = monitor.display.header();
+  if (take_resume_key(header)) {
+    update_title(monitor, SDL_GetTicks64());
+    return;
+  }
+  int window_width = 0;
+  int window_height = 0;
+  SDL_GetWindowSize(monitor.window.get(), &window_width, &window_height);
+  int width = 0;
+  int height = 0;
+  SDL_GetRendererOutputSize(monitor.renderer.get(), &width, &height);
+  if (window_width <= 0 || window_height <= 0) return;
+  const Placement place = picture_placement(monitor, width, height);
+  if (place.width <= 0 || place.height <= 0) return;
+  // Window points to output pixels (they differ on a high-density screen), then to the screen.
+  const double pixel_x = x * static_cast<double>(width) / window_width;
+  const double pixel_y = y * static_cast<double>(height) / window_height;
+  const int screen_x = static_cast<int>((pixel_x - place.x) * kScreenWidth / place.width);
+  const int screen_y = static_cast<int>((pixel_y - place.y) * kScreenHeight / place.height);
+  if (header.mode == kModeGraphics && on_enter_button(screen_x, screen_y)) {
+    push_keys(header, &kEnterKey, 1);
+  }
+}
+
 void on_text(Monitor& monitor, const char* text) {
+  if (std::exchange(monitor.swallow_text, false)) return;
   std::uint8_t bytes[SDL_TEXTINPUTEVENT_TEXT_SIZE];
   const int count = text_bytes(text, bytes, static_cast<int>(sizeof bytes));
   if (count > 0) push_keys(monitor.display.header(), bytes, static_cast<std::size_t>(count));
@@ -290,6 +483,18 @@ bool create_texture(Monitor& monitor) {
                                           kScreenHeight));
   if (!monitor.texture) return false;
   SDL_SetTextureScaleMode(monitor.texture.get(), SDL_ScaleModeNearest);
+  // The help: drawn once, shown over the picture while asked for.
+  monitor.help_texture.reset(SDL_CreateTexture(monitor.renderer.get(), SDL_PIXELFORMAT_RGBA32,
+                                               SDL_TEXTUREACCESS_STATIC, kScreenWidth,
+                                               kScreenHeight));
+  if (monitor.help_texture) {
+    const std::vector<std::string_view> lines(std::begin(kWindowHelp), std::end(kWindowHelp));
+    const std::vector<std::uint8_t> rgba = help_overlay(lines);
+    SDL_UpdateTexture(monitor.help_texture.get(), nullptr, rgba.data(),
+                      kScreenWidth * kOverlayBytesPerPixel);
+    SDL_SetTextureBlendMode(monitor.help_texture.get(), SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(monitor.help_texture.get(), SDL_ScaleModeNearest);
+  }
   return true;
 }
 
@@ -303,6 +508,9 @@ void on_event(Monitor& monitor, const SDL_Event& event) {
       break;
     case SDL_TEXTINPUT:
       on_text(monitor, event.text.text);
+      break;
+    case SDL_MOUSEBUTTONDOWN:
+      if (event.button.button == SDL_BUTTON_LEFT) on_click(monitor, event.button.x, event.button.y);
       break;
     case SDL_WINDOWEVENT:
     case SDL_RENDER_TARGETS_RESET:
@@ -339,6 +547,23 @@ void present_bar(Monitor& monitor, const Placement& place) {
   SDL_RenderCopy(monitor.renderer.get(), monitor.bar_texture.get(), nullptr, &target);
 }
 
+// With --latency-log: the flip just presented, and the microseconds from the program's flip to
+// the end of the present, one line each.
+void log_latency(Monitor& monitor) {
+  if (monitor.latency_log == nullptr) return;
+  DisplayHeader& header = monitor.display.header();
+  const std::uint32_t flip = load_shared(header.flip_count);
+  if (flip == monitor.logged_flip) return;
+  monitor.logged_flip = flip;
+  const auto flipped = static_cast<std::int64_t>(load_shared(header.flip_time));
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  const std::int64_t now_ns = now.tv_sec * 1'000'000'000LL + now.tv_nsec;
+  std::fprintf(monitor.latency_log, "%u %lld\n", flip,
+               static_cast<long long>((now_ns - flipped) / 1000));
+  std::fflush(monitor.latency_log);
+}
+
 // Draws what the display shows now and presents it at the next refresh.
 void present(Monitor& monitor) {
   const Uint64 interval = monitor.vsync ? kVsyncFloorMs : kFrameIntervalMs;
@@ -354,16 +579,18 @@ void present(Monitor& monitor) {
   int width = 0;
   int height = 0;
   SDL_GetRendererOutputSize(monitor.renderer.get(), &width, &height);
-  const BarPlacement both = monitor.bar.on()
-                                ? place_picture_and_bar(width, height, monitor.view)
-                                : BarPlacement{place_picture(width, height, monitor.view), {}};
+  const BarPlacement both = placements(monitor, width, height);
   const Placement& place = both.picture;
   const SDL_Rect target{place.x, place.y, place.width, place.height};
   SDL_SetRenderDrawColor(monitor.renderer.get(), 0, 0, 0, SDL_ALPHA_OPAQUE);
   SDL_RenderClear(monitor.renderer.get());
   SDL_RenderCopy(monitor.renderer.get(), monitor.texture.get(), nullptr, &target);
   if (monitor.bar.on()) present_bar(monitor, both.bar);
+  if (monitor.help && monitor.help_texture) {
+    SDL_RenderCopy(monitor.renderer.get(), monitor.help_texture.get(), nullptr, &target);
+  }
   SDL_RenderPresent(monitor.renderer.get());
+  log_latency(monitor);
   monitor.shown = state;
   monitor.redraw = false;
   monitor.last_present = SDL_GetTicks64();
@@ -380,6 +607,7 @@ void keep_time(Monitor& monitor) {
     beat_heart(monitor);
     monitor.last_heartbeat = now;
   }
+  reap_recorder(monitor, now);
   if (now - monitor.last_title >= kTitleIntervalMs) {
     update_title(monitor, now);
     monitor.last_title = now;
@@ -440,9 +668,23 @@ int run_monitor(const MonitorOptions& options) {
     std::fprintf(stderr, "ega monitor: %s\n", error.c_str());
     return 1;
   }
+  monitor.presenter_keys = options.presenter_keys;
   if (!open_window(monitor, options)) {
     std::fprintf(stderr, "ega monitor: cannot open a window: %s\n", SDL_GetError());
     return 1;
+  }
+  if (!options.latency_log.empty()) {
+    monitor.latency_log = std::fopen(options.latency_log.c_str(), "w");
+    if (monitor.latency_log == nullptr) {
+      std::fprintf(stderr, "ega monitor: cannot write %s: %s\n", options.latency_log.c_str(),
+                   std::strerror(errno));
+      return 1;
+    }
+  }
+  const Uint32 flip_event = SDL_RegisterEvents(1);
+  if (flip_event != static_cast<Uint32>(-1)) {
+    monitor.logged_flip = load_shared(monitor.display.header().flip_count);
+    monitor.waker = std::make_unique<FlipWaker>(monitor.display.header(), flip_event);
   }
   SDL_StartTextInput();
   while (!monitor.quit) {
@@ -455,6 +697,13 @@ int run_monitor(const MonitorOptions& options) {
     keep_time(monitor);
     if (!monitor.quit && needs_present(monitor)) present(monitor);
   }
+  // A recording still running is finished: its file is written before the window goes.
+  if (monitor.recorder > 0) {
+    kill(monitor.recorder, SIGINT);
+    waitpid(monitor.recorder, nullptr, 0);
+  }
+  monitor.waker.reset();
+  if (monitor.latency_log != nullptr) std::fclose(monitor.latency_log);
   return 0;
 }
 

@@ -14,7 +14,9 @@ inline constexpr const char* kDefaultLanguage = "en";
 struct MonitorOptions {
   ViewOptions view;
   bool fullscreen = false;
-  std::string subtitles;  // a language: the subtitle bar on from the start; empty: off
+  std::string subtitles;       // a language: the subtitle bar on from the start; empty: off
+  bool presenter_keys = true;  // PageDown, Right, Down and Space give Enter
+  std::string latency_log;     // a file: each page flip's time to the screen (for measuring)
 };
 
 // Opens the window on the display named by EGA_DISPLAY and runs it until it is closed.

@@ -15,13 +15,16 @@
 #include <cstring>
 #include <deque>
 #include <filesystem>
+#include <optional>
 #include <string>
 
+#include "platform/controls.h"
 #include "platform/ctrl_break.h"
 #include "platform/data_file.h"
 #include "platform/display.h"
 #include "platform/fonts.h"
 #include "platform/host.h"
+#include "platform/machine_time.h"
 #include "platform/program_display.h"
 #include "platform/settings.h"
 #include "platform/shared_field.h"
@@ -31,7 +34,6 @@ namespace {
 
 constexpr int kErrorPathNotFound = 3;
 constexpr int kErrorTooManyOpenFiles = 4;
-constexpr double kMaxSpeed = 1000.0;
 // More Ctrl-Break presses than this between two key reads count as this many: a corrupt or
 // wrapped break_count must not turn into billions of keys.
 constexpr std::uint32_t kMaxBreaksAtOnce = 16;
@@ -91,15 +93,13 @@ std::string recorder_folder(const char* name) {
 
 void read_settings() {
   if (const char* speed = std::getenv("EGA_SPEED"); speed != nullptr) {
-    char* end = nullptr;
-    errno = 0;
-    const double factor = std::strtod(speed, &end);
-    if (*speed == '\0' || *end != '\0' || errno != 0 || !std::isfinite(factor) || factor < 0 ||
-        factor > kMaxSpeed) {
+    const std::optional<std::uint32_t> parsed = parse_speed(speed);
+    if (!parsed) {
       fail_setting("EGA_SPEED", speed,
-                   "not a speed factor (a number from 0 to 1000: 1 is real time, 0 skips pauses)");
+                   "not a speed (1 is real time, 2 twice as fast, 0.5 or 1/2 half as fast, from "
+                   "1/1000 to 1000; max or 0 skips pauses)");
     }
-    current_settings.speed = factor;
+    current_settings.speed = speed_factor(*parsed);
   }
   if (const char* memory = std::getenv("EGA_MEMORY"); memory != nullptr) {
     char* end = nullptr;
@@ -279,6 +279,7 @@ void start_platform() {
   }
   seen_break_count = load_shared(attached_display.header().break_count);
   break_check_on = true;
+  start_clock();
   host::start_input();
 }
 

@@ -34,6 +34,7 @@ inline constexpr int kErrorHeapOverflow = 203;
 inline constexpr int kExitBreak = 255;      // Ctrl-Break while the break check is on
 inline constexpr int kExitNoInput = 66;     // a key read when no key can ever arrive
 inline constexpr int kExitNoDisplay = 69;   // the display file cannot be used
+inline constexpr int kExitStopped = 75;     // ended by the machine's stop command (try again)
 inline constexpr int kExitBadSetting = 78;  // an EGA_ setting that cannot be understood
 
 // Key characters.
@@ -57,8 +58,10 @@ void start_platform();
 void set_break_check(bool on);
 bool break_check();
 
-// Pauses n milliseconds, scaled by EGA_SPEED (0 skips every pause): sleeps to an absolute
-// deadline on the monotonic clock, never spins.
+// Pauses n milliseconds at the machine's speed (EGA_SPEED, or the live speed of the display's
+// controls: 2 halves every pause; 0 or max skips them): sleeps to an absolute deadline on the
+// monotonic clock, never spins. While the machine is paused the pause stands still, keeping
+// what it has left; a stop command ends the program with kExitStopped.
 void wait_ms(std::uint16_t n);
 
 // Waits for a key and returns its character: Enter 13; a key without a character gives 0 and
@@ -66,7 +69,8 @@ void wait_ms(std::uint16_t n);
 // in the order typed; a Ctrl-Break never comes between a 0 and its scan code. From a terminal
 // Ctrl+J gives 10; in a pipe or a file a lone LF is Enter, and CR LF one Enter.
 // When no key can ever arrive (standard input at its end and no monitor attached) the program
-// ends with a message on standard error and kExitNoInput.
+// ends with a message on standard error and kExitNoInput. While the machine is paused no key is
+// taken; a stop command ends the program with kExitStopped.
 std::uint8_t read_key();
 
 // True when a key is waiting (nothing is consumed).

@@ -41,10 +41,16 @@ void reset_display(DisplayHeader& header, DisplayMemory& memory) {
   // Emptying the ring moves the head to the tail: the counters only ever grow, so that a
   // producer or consumer attached meanwhile never sees them step back.
   store_shared(header.key_head, load_shared(header.key_tail));
-  std::memset(header.reserved2, 0, sizeof header.reserved2);
+  // The controls back to a running machine at the program's own speed; the counters and the
+  // recorder stay, as the pids do.
+  store_shared(header.paused, 0u);
+  store_shared(header.steps, 0u);
+  store_shared(header.live_speed, 0u);
+  add_shared(header.control_counter, 1u);
   std::memset(header.reserved1, 0, sizeof header.reserved1);
   for (auto& page : memory.pages) std::memset(page, 0, kPageBytes);
   mark_changed(header);
+  host::wake_controls(header);
 }
 
 bool is_display(const DisplayHeader& header) {

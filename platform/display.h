@@ -58,13 +58,30 @@ inline constexpr int kKeyRingSize = 256;  // bytes; a power of two so indices wr
 //   4324    4     launcher_pid: process id of the attached launcher (`series`), 0 when none
 //   4328    64    launcher_note: what the launcher asks of the user while no program runs, for
 //                 the window's title ("menu: choose 1 to 4"); ASCII, ends at its first 0 byte
-//   4392    36    reserved, 0
+//   4392    4     control_counter: increased after every change of the machine's controls
+//                 below (a paused program sleeps on it); platform/controls.h keeps them
+//   4396    4     paused: 0 running, 1 the machine stands still (the Pause key, `ega pause`)
+//   4400    4     live_speed: the speed set while running, in thousandths (500 is half as
+//                 fast, 2000 twice); 0 the program's EGA_SPEED, kSpeedNoPauses no pauses
+//   4404    4     steps: page flips the paused machine may still run (the step command)
+//   4408    4     stop_count: stop commands given; a program ends at the first one after its
+//                 start, with kExitStopped
+//   4412    4     setting_speed: the attached program's EGA_SPEED as live_speed writes it
+//                 (0 when not known), so that the monitor can show and step from it
+//   4416    4     flip_count: pages brought into view by SetVisualPage
+//   4420    4     recorded_count: the flip_count the recorder has taken last
+//   4424    4     recorder_pid: process id of the attached recorder, 0 when none; while one
+//                 is attached, each page flip waits until it has taken the picture
 //   4428    4     break_tail: key_tail when the last Ctrl-Break was pressed, written before
 //                 break_count is increased: the keys before it in the ring were typed before it
-//   4432    3760  reserved, 0, up to kDisplayHeaderBytes
+//   4432    8     flip_time: the monotonic clock's nanoseconds at the last page flip, written
+//                 before flip_count is increased
+//   4440    3752  reserved, 0, up to kDisplayHeaderBytes
 //   8192    224000  page 0: 640 x 350 bytes, row by row, one colour number (0..15) per pixel
 //   232192  224000  page 1
 //
+// Every field of the machine's controls is 0 in a file made before they existed, which reads as
+// a running machine at the program's own speed, so such files stay valid.
 // The counters and pids are only ever accessed atomically (shared_field.h), since several
 // parties change them at once; a blocked key read sleeps until key_tail moves (the host's
 // wait_for_keys: a futex on the file, a promise of the page).
@@ -102,9 +119,18 @@ struct DisplayHeader {
   std::uint32_t monitor_heartbeat;
   std::int32_t launcher_pid;
   char launcher_note[kLauncherNoteBytes];
-  std::uint8_t reserved2[36];
+  std::uint32_t control_counter;
+  std::uint32_t paused;
+  std::uint32_t live_speed;
+  std::uint32_t steps;
+  std::uint32_t stop_count;
+  std::uint32_t setting_speed;
+  std::uint32_t flip_count;
+  std::uint32_t recorded_count;
+  std::int32_t recorder_pid;
   std::uint32_t break_tail;
-  std::uint8_t reserved1[kDisplayHeaderBytes - 4432];
+  std::uint64_t flip_time;
+  std::uint8_t reserved1[kDisplayHeaderBytes - 4440];
 };
 
 struct DisplayMemory {
@@ -120,7 +146,10 @@ static_assert(offsetof(DisplayHeader, key_head) == 4296);
 static_assert(offsetof(DisplayHeader, change_counter) == 4308);
 static_assert(offsetof(DisplayHeader, monitor_heartbeat) == 4320);
 static_assert(offsetof(DisplayHeader, launcher_note) == 4328);
+static_assert(offsetof(DisplayHeader, control_counter) == 4392);
+static_assert(offsetof(DisplayHeader, recorder_pid) == 4424);
 static_assert(offsetof(DisplayHeader, break_tail) == 4428);
+static_assert(offsetof(DisplayHeader, flip_time) == 4432);
 static_assert(offsetof(DisplayMemory, pages) == kDisplayHeaderBytes);
 static_assert(sizeof(DisplayMemory) == kDisplayFileBytes);
 

@@ -1,7 +1,9 @@
 // The display pages and the palette of the graphics library: SetActivePage, SetVisualPage and
-// SetBkColor. Every page brought into view is told to the host's recorders (host.h).
+// SetBkColor. Every page brought into view is told to the host's recorders (host.h) at the
+// machine's time, and to the clock (the step it takes, the recorder it waits for).
 #include "platform/graph_state.h"
 #include "platform/host.h"
+#include "platform/machine_time.h"
 #include "platform/program_display.h"
 
 using namespace ega::graph;
@@ -19,9 +21,12 @@ void SetVisualPage(std::uint16_t page) {
   require_graphics();
   if (page >= ega::kPageCount) return;
   const ega::DisplayRef display = ega::program_display();
+  // One time for the page brought into view, for the frame recorder and the recorder alike.
+  const std::int64_t shown = ega::host::monotonic_ns();
   display.header().visible_page = static_cast<std::uint8_t>(page);
   finish();
-  ega::host::page_shown(display.memory(), page);
+  ega::host::page_shown(display.memory(), page, shown - ega::time_stood_still_ns());
+  ega::page_flipped(shown);
 }
 
 // Colour 0 shows as standard colour `colour`; values above 15 are ignored.

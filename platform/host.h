@@ -38,6 +38,18 @@ void wait_for_keys(DisplayHeader& header, std::uint32_t tail);
 bool keyboard_attached(const DisplayHeader& header);
 
 // ---------------------------------------------------------------------------------------------
+// The machine's controls (platform/controls.h) and the recorder.
+// ---------------------------------------------------------------------------------------------
+// Wakes whoever sleeps until the controls change: a paused program, a key read, a recorder.
+void wake_controls(DisplayHeader& header);
+// Sleeps until monotonic_ns() reaches `deadline` (-1: no deadline, the caller looks again after
+// a while), or until the display's control_counter is no longer `seen`.
+void wait_for_controls(DisplayHeader& header, std::uint32_t seen, std::int64_t deadline);
+// At page flip `flip` (the flip_count it set): while a recorder is attached, waits until it has
+// taken the picture, or a while when it does not answer.
+void wait_for_recorder(DisplayHeader& header, std::uint32_t flip);
+
+// ---------------------------------------------------------------------------------------------
 // The clock.
 // ---------------------------------------------------------------------------------------------
 // The machine's monotonic clock in nanoseconds, from an arbitrary start.
@@ -71,7 +83,9 @@ std::size_t free_memory();
 
 // The recorders: told before each key read (EGA_SNAPSHOTS natively) and whenever SetVisualPage
 // brings a page into view (EGA_FRAMES natively; the page's own view in the browser).
+// `shown_ns` is the machine's time of the flip: the monotonic clock less the time the machine
+// stood still (paused) since the program started.
 void key_read_begins(const DisplayMemory& memory);
-void page_shown(const DisplayMemory& memory, int page);
+void page_shown(const DisplayMemory& memory, int page, std::int64_t shown_ns);
 
 }  // namespace ega::host

@@ -8,9 +8,11 @@
 #include <string>
 
 #include "platform/console.h"
+#include "platform/controls.h"
 #include "platform/ctrl_break.h"
 #include "platform/display.h"
 #include "platform/host.h"
+#include "platform/machine_time.h"
 #include "platform/program_display.h"
 #include "platform/shared_field.h"
 
@@ -202,6 +204,21 @@ bool break_is_next(const DisplayHeader* header) {
 }
 
 }  // namespace
+
+bool terminal_can_resume() {
+  return host::input_is_terminal() && !stdin_ended;
+}
+
+bool resume_from_terminal(int timeout_ms) {
+  if (!terminal_can_resume()) return false;
+  const std::size_t before = queued_keys.size();
+  if (!take_stdin(timeout_ms)) return false;
+  // The key that resumes is used up, its scan code too, as the PC's Pause key did.
+  queued_keys.resize(before);
+  if (DisplayHeader* header = ring()) take_resume_key(*header);
+  return true;
+}
+
 }  // namespace ega
 
 using namespace ega;
@@ -212,6 +229,8 @@ using namespace ega;
 std::uint8_t read_key() {
   if (!scan_code_follows) take_snapshot();
   for (;;) {
+    // A paused machine takes no key; a stop ends the program wherever it waits.
+    hold_key_read_while_still();
     DisplayHeader* header = ring();
     std::uint8_t key = 0;
     if (scan_code_follows && take_scan_code(header, key)) return deliver(key, extended_from_ring);

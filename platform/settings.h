@@ -10,7 +10,7 @@
 namespace ega {
 
 struct Settings {
-  double speed = 1.0;                   // factor on every pause; 0 skips pauses
+  double speed = 1.0;                   // of real time: 2 twice as fast; 0 skips pauses
   std::size_t memory_limit = SIZE_MAX;  // bytes the heap may hand out
   bool memory_limited = false;          // EGA_MEMORY was given
   std::string snapshot_folder;          // EGA_SNAPSHOTS, empty when unset

@@ -10,7 +10,7 @@
 namespace ega {
 
 template <typename T>
-concept SharedField = std::is_integral_v<T> && sizeof(T) == 4;
+concept SharedField = std::is_integral_v<T> &&(sizeof(T) == 4 || sizeof(T) == 8);
 
 // The field's value, with every write made before the matching store visible.
 template <SharedField T>

@@ -2,7 +2,8 @@
 //   EGA_SNAPSHOTS  the picture on view as NNN.png before each key read
 //   EGA_FRAMES     every page that SetVisualPage brings into view as NNNNN.png, and in index.txt
 //                  the line "NNNNN.png MICROSECONDS", the time since the program started on the
-//                  monotonic clock, after a header line that names the columns and the unit
+//                  monotonic clock less the time the machine stood still (paused), after a
+//                  header line that names the columns and the unit
 // The folders are made (their last folder only) and checked at start-up (console.cpp).
 // A failure is reported on standard error and never ends the program.
 #include <chrono>
@@ -40,13 +41,14 @@ void key_read_begins(const DisplayMemory& memory) {
 }
 
 // Writes the frame; a failure is reported once and ends the recording.
-void page_shown(const DisplayMemory& memory, int page) {
+void page_shown(const DisplayMemory& memory, int page, std::int64_t shown_ns) {
   const std::string& folder = settings().frames_folder;
   static bool failed = false;
   static int frame = 0;
   if (folder.empty() || failed) return;
+  // The host's monotonic clock is the one behind steady_clock.
   const auto micros = std::chrono::duration_cast<std::chrono::microseconds>(
-                          std::chrono::steady_clock::now() - kProgramStart)
+                          std::chrono::nanoseconds(shown_ns) - kProgramStart.time_since_epoch())
                           .count();
   char name[16];
   std::snprintf(name, sizeof name, "%05d.png", ++frame);

@@ -15,12 +15,12 @@ constexpr int kFramesBeforeTheKill = 50;  // changes of the display: well into t
 
 class MonitorFaults : public MonitorTest {
  protected:
-  // dissolve from the demo folder, pauses at a fiftieth of real time so that it is caught
+  // dissolve from the demo folder, at fifty times real speed so that it is caught
   // playing, past its title into the first run once it has claimed the display.
   ChildProcess start_playing(const ega::Display& display) {
     ChildOptions options = child_options();
     options.folder = EGA_DEMO_DIR;
-    options.environment.push_back("EGA_SPEED=0.02");
+    options.environment.push_back("EGA_SPEED=50");
     ChildProcess dissolve = ChildProcess::start({built_demo("dissolve").string()}, options);
     EXPECT_TRUE(eventually([&] { return field(display.header().program_pid) == dissolve.pid(); },
                            kStartLimit));

@@ -5,6 +5,7 @@
 
 #include <atomic>
 
+#include "monitor/view.h"
 #include "tests/support/temp_dir.h"
 
 std::filesystem::path built_tool(const std::string& name) {
@@ -70,6 +71,16 @@ unsigned long MonitorTest::window_of_monitor(pid_t pid) {
   const std::optional<unsigned long> found = screen_.find_window(pid, kStartLimit);
   EXPECT_TRUE(found.has_value()) << "the monitor's window did not appear";
   return found.value_or(0);
+}
+
+void MonitorTest::click_screen(unsigned long window, int x, int y) const {
+  const auto size = screen_.size(window);
+  ASSERT_TRUE(size.has_value());
+  const ega::Placement place = ega::place_picture(size->first, size->second, {});
+  ASSERT_GT(place.width, 0);
+  const int window_x = place.x + (2 * x + 1) * place.width / (2 * ega::kScreenWidth);
+  const int window_y = place.y + (2 * y + 1) * place.height / (2 * ega::kScreenHeight);
+  ASSERT_TRUE(screen_.click(window, window_x, window_y));
 }
 
 ega::Display MonitorTest::open_display() const {

@@ -38,6 +38,8 @@ class MonitorTest : public testing::Test {
   ega::Display open_display() const;
   // Runs a program of the demo folder there to its end; its exit code.
   int run_demo(const std::string& name) const;
+  // Clicks the screen's pixel (x, y) where the monitor's window shows it at 4:3.
+  void click_screen(unsigned long window, int x, int y) const;
   // What `ega snapshot` writes of the display now.
   std::optional<ega::Picture> snapshot() const;
 

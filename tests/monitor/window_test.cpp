@@ -158,7 +158,7 @@ const KeyCase kKeyCases[] = {
     {"Up", {0, 72}},
     {"Prior", {0, 73}},
     {"Left", {0, 75}},
-    {"Right", {0, 77}},
+    {"Right", {0, 77}},  // with the presenter keys off
     {"End", {0, 79}},
     {"Down", {0, 80}},
     {"Next", {0, 81}},
@@ -175,13 +175,17 @@ const KeyCase kKeyCases[] = {
     {"F9", {}},
     {"F11", {}},
     {"alt+Return", {}},
+    {"ctrl+F1", {}},
+    {"ctrl+F1", {}},
+    {"ctrl+F11", {}},
+    {"ctrl+F12", {}},
 };
 
 constexpr std::uint8_t kSentinel = '.';  // typed after each case: its bytes end there
 
 TEST_F(MonitorWindowTest, PassesKeysAsTheOldKeyboardGaveThem) {
   unsigned long window = 0;
-  ChildProcess monitor = start_monitor({}, window);
+  ChildProcess monitor = start_monitor({"--no-presenter-keys"}, window);
   ASSERT_NE(window, 0u);
   const ega::Display display = open_display();
   ega::DisplayHeader& header = display.header();
@@ -259,7 +263,8 @@ TEST_F(MonitorWindowTest, StartedWhileAProgramRunsShowsItAtOnce) {
   ChildProcess monitor = start_monitor({"--square", "--integer"}, window);
   expect_window_shows_display(window, 640, 350);
   const std::string title = "EGA monitor - graphics 640 x 350, page 0 - dissolve (pid " +
-                            std::to_string(dissolve.pid()) + ") [square pixels, integer scale]";
+                            std::to_string(dissolve.pid()) +
+                            ") [square pixels, integer scale] - speed no pauses";
   EXPECT_TRUE(eventually([&] { return screen_.title(window) == title; }, kStartLimit))
       << screen_.title(window);
   EXPECT_TRUE(dissolve.running());

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <sstream>
 
 namespace {
@@ -117,6 +118,30 @@ bool VirtualScreen::send_keys(unsigned long window, const std::vector<std::strin
   std::vector<std::string> command = {"xdotool", "key", "--window", std::to_string(window)};
   command.insert(command.end(), keys.begin(), keys.end());
   return run_command(command, {.environment = {display_setting()}}, kToolLimit) == 0;
+}
+
+bool VirtualScreen::click(unsigned long window, int x, int y) const {
+  return run_command({"xdotool", "mousemove", "--window", std::to_string(window), std::to_string(x),
+                      std::to_string(y), "click", "1"},
+                     {.environment = {display_setting()}}, kToolLimit) == 0;
+}
+
+std::optional<std::pair<int, int>> VirtualScreen::size(unsigned long window) const {
+  std::string shell;
+  if (run_command({"xdotool", "getwindowgeometry", "--shell", std::to_string(window)},
+                  {.environment = {display_setting()}}, kToolLimit, &shell) != 0) {
+    return std::nullopt;
+  }
+  int width = -1;
+  int height = -1;
+  std::istringstream lines(shell);
+  std::string line;
+  while (std::getline(lines, line)) {
+    if (line.rfind("WIDTH=", 0) == 0) width = std::atoi(line.c_str() + 6);
+    if (line.rfind("HEIGHT=", 0) == 0) height = std::atoi(line.c_str() + 7);
+  }
+  if (width <= 0 || height <= 0) return std::nullopt;
+  return std::pair{width, height};
 }
 
 std::string VirtualScreen::title(unsigned long window) const {

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/picture.h"
@@ -33,6 +34,10 @@ class VirtualScreen {
   std::optional<unsigned long> find_window(pid_t pid, std::chrono::milliseconds limit) const;
   // Sends key presses to a window, as xdotool names them ("a", "Return", "ctrl+Pause").
   bool send_keys(unsigned long window, const std::vector<std::string>& keys) const;
+  // Clicks the left button at (x, y) of the window's inside.
+  bool click(unsigned long window, int x, int y) const;
+  // The size of the window's inside, in pixels; nothing when it cannot be read.
+  std::optional<std::pair<int, int>> size(unsigned long window) const;
   // The window's title; empty when it cannot be read.
   std::string title(unsigned long window) const;
   // The window's content as it is on the screen now.

@@ -132,7 +132,7 @@ INSTANTIATE_TEST_SUITE_P(
                   {"EGA_SPEED=fast"},
                   {"allocate", "1"},
                   kExitBadSetting,
-                  "EGA_SPEED=\"fast\": not a speed factor"},
+                  "EGA_SPEED=\"fast\": not a speed"},
         StartCase{
             "NegativeSpeed", {"EGA_SPEED=-1"}, {"allocate", "1"}, kExitBadSetting, "EGA_SPEED"},
         StartCase{"MemoryThatIsNoNumber",

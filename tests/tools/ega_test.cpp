@@ -218,6 +218,31 @@ TEST_F(EgaCommand, StatusShowsModePagesProcessesAndKeys) {
       << run.out;
   EXPECT_NE(run.out.find("monitor:      none\n"), std::string::npos) << run.out;
   EXPECT_NE(run.out.find("keys waiting: 3\n"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("recorder:     none\n"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("machine:      running, speed 1\n"), std::string::npos) << run.out;
+}
+
+TEST_F(EgaCommand, ControlsSetTheDisplaysFieldsAndStatusShowsThem) {
+  ASSERT_EQ(ega({"speed", "1/4"}).exit_code, 0);
+  EXPECT_EQ(header().live_speed, 250u);
+  ASSERT_EQ(ega({"pause"}).exit_code, 0);
+  EXPECT_EQ(header().paused, 1u);
+  EXPECT_NE(ega({"status"}).out.find("machine:      paused, speed 1/4\n"), std::string::npos);
+  ASSERT_EQ(ega({"step"}).exit_code, 0);
+  EXPECT_EQ(header().steps, 1u);
+  ASSERT_EQ(ega({"resume"}).exit_code, 0);
+  EXPECT_EQ(header().paused, 0u);
+  EXPECT_EQ(header().steps, 0u);
+  ASSERT_EQ(ega({"speed", "max"}).exit_code, 0);
+  EXPECT_EQ(header().live_speed, 0xFFFF'FFFFu);
+  ASSERT_EQ(ega({"speed", "setting"}).exit_code, 0);
+  EXPECT_EQ(header().live_speed, 0u);
+  ASSERT_EQ(ega({"stop"}).exit_code, 0);
+  EXPECT_EQ(header().stop_count, 1u);
+  ASSERT_EQ(ega({"pause"}).exit_code, 0);
+  ASSERT_EQ(ega({"reset"}).exit_code, 0);
+  EXPECT_EQ(header().paused, 0u) << "the power-on state runs";
+  EXPECT_EQ(header().stop_count, 1u) << "the counters only grow";
 }
 
 TEST_F(EgaCommand, KeyPrintsTheNextKeyAndTakesIt) {
@@ -259,6 +284,17 @@ TEST_F(EgaCommand, UsageErrorsExitWithTwoAndSayWhatIsWrong) {
       {"launcher", "claim", "me"},
       {"launcher", "grab", "1"},
       {"launcher", "note", std::string(ega::kLauncherNoteBytes, 'x')},
+      {"pause", "now"},
+      {"resume", "now"},
+      {"step", "2"},
+      {"stop", "all"},
+      {"speed"},
+      {"speed", "fast"},
+      {"speed", "-2"},
+      {"speed", "2", "4"},
+      {"record"},
+      {"record", "out.avi"},
+      {"record", "--stop", "now"},
   };
   for (const auto& arguments : cases) {
     const ChildResult run = ega(arguments);
@@ -271,8 +307,8 @@ TEST_F(EgaCommand, UsageErrorsExitWithTwoAndSayWhatIsWrong) {
 }
 
 TEST_F(EgaCommand, EverySubcommandHasHelp) {
-  for (const char* command :
-       {"snapshot", "type", "status", "reset", "key", "aspect", "launcher", "monitor"}) {
+  for (const char* command : {"snapshot", "type", "status", "reset", "key", "aspect", "launcher",
+                              "pause", "resume", "step", "speed", "stop", "record", "monitor"}) {
     const ChildResult run = ega({command, "--help"});
     EXPECT_EQ(run.exit_code, 0) << command;
     EXPECT_EQ(run.out.rfind(std::string("usage: ega ") + command, 0), 0u) << run.out;

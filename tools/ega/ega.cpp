@@ -18,9 +18,11 @@
 #include <thread>
 #include <vector>
 
+#include "platform/controls.h"
 #include "platform/posix/display_file.h"
 #include "platform/posix/png.h"
 #include "platform/shared_field.h"
+#include "tools/ega/record.h"
 
 namespace {
 
@@ -253,7 +255,11 @@ int run_status(const Subcommand& command, const Arguments& arguments) {
   std::printf("program:      %s\n", process_state(ega::load_shared(header.program_pid)).c_str());
   std::printf("monitor:      %s\n", process_state(ega::load_shared(header.monitor_pid)).c_str());
   std::printf("launcher:     %s\n", process_state(ega::load_shared(header.launcher_pid)).c_str());
+  std::printf("recorder:     %s\n", process_state(ega::load_shared(header.recorder_pid)).c_str());
   std::printf("keys waiting: %u\n", waiting);
+  const ega::ControlState controls = ega::read_controls(header);
+  std::printf("machine:      %s, speed %s\n", controls.paused ? "paused" : "running",
+              ega::speed_name(ega::speed_in_force(header)).c_str());
   return kExitOk;
 }
 
@@ -409,6 +415,94 @@ int run_launcher(const Subcommand& command, const Arguments& arguments) {
 }
 
 // ---------------------------------------------------------------------------------------------
+// ega pause, resume, step, stop, speed X: the machine's controls
+// ---------------------------------------------------------------------------------------------
+
+// Opens the display for a control command that takes no arguments and applies `control`.
+int run_control(const Subcommand& command, const Arguments& arguments,
+                void (*control)(ega::DisplayHeader& header)) {
+  if (!arguments.empty()) return usage_error(command, "takes no arguments");
+  const ega::Display display = open_display(command);
+  if (!display) return kExitFailure;
+  control(display.header());
+  return kExitOk;
+}
+
+int run_pause(const Subcommand& command, const Arguments& arguments) {
+  return run_control(command, arguments,
+                     [](ega::DisplayHeader& header) { ega::set_paused(header, true); });
+}
+
+int run_resume(const Subcommand& command, const Arguments& arguments) {
+  return run_control(command, arguments,
+                     [](ega::DisplayHeader& header) { ega::set_paused(header, false); });
+}
+
+int run_stop(const Subcommand& command, const Arguments& arguments) {
+  return run_control(command, arguments, ega::request_stop);
+}
+
+int run_step(const Subcommand& command, const Arguments& arguments) {
+  if (!arguments.empty()) return usage_error(command, "takes no arguments");
+  const ega::Display display = open_display(command);
+  if (!display) return kExitFailure;
+  if (!ega::step_frame(display.header())) {
+    return failure(command, "the machine is not paused (ega pause first)");
+  }
+  return kExitOk;
+}
+
+// Sets the live speed, or goes back to the program's own with "setting".
+int run_speed(const Subcommand& command, const Arguments& arguments) {
+  if (arguments.size() != 1) return usage_error(command, "needs exactly one SPEED");
+  std::optional<std::uint32_t> speed;
+  if (arguments[0] == "setting") {
+    speed = ega::kSpeedFromSetting;
+  } else {
+    speed = ega::parse_speed(arguments[0]);
+  }
+  if (!speed) {
+    return usage_error(command,
+                       "'" + arguments[0] + "' is no speed (such as 2, 0.5, 1/4, max, or setting)");
+  }
+  const ega::Display display = open_display(command);
+  if (!display) return kExitFailure;
+  ega::set_live_speed(display.header(), *speed);
+  return kExitOk;
+}
+
+// ---------------------------------------------------------------------------------------------
+// ega record OUT... | --stop
+// ---------------------------------------------------------------------------------------------
+
+// Records until stopped, then writes each file; or stops the recording that runs.
+int run_record(const Subcommand& command, const Arguments& arguments) {
+  if (arguments.empty()) return usage_error(command, "needs a file to record into, or --stop");
+  if (arguments[0] == "--stop") {
+    if (arguments.size() != 1) return usage_error(command, "--stop takes nothing more");
+    const ega::Display display = open_display(command);
+    if (!display) return kExitFailure;
+    std::string error;
+    return ega::stop_recording(display, error) ? kExitOk : failure(command, error);
+  }
+  std::vector<std::filesystem::path> outputs;
+  for (const std::string& argument : arguments) {
+    if (!ega::recordable(argument)) {
+      return usage_error(command, "'" + argument + "' ends in none of .mp4, .webm, .gif");
+    }
+    outputs.emplace_back(argument);
+  }
+  ega::Display display = open_display(command);
+  if (!display) return kExitFailure;
+  ega::RecordingSummary summary;
+  std::string error;
+  if (!ega::record_display(display, outputs, summary, error)) return failure(command, error);
+  std::printf("recorded %d pictures (%d page flips) in %.3f seconds\n", summary.frames,
+              summary.flips, summary.seconds);
+  return kExitOk;
+}
+
+// ---------------------------------------------------------------------------------------------
 // ega monitor [ARGUMENTS...]
 // ---------------------------------------------------------------------------------------------
 
@@ -479,6 +573,32 @@ const Subcommand kSubcommands[] = {
      "code 1) while another launcher that still runs holds it; release lets it go; note sets\n"
      "what the window's title says while no program runs (at most 63 bytes, \"\" for none).\n",
      run_launcher},
+    {"pause", "",
+     "Pauses the machine: pauses stand still keeping what they have left, no key is taken and\n"
+     "no frame is drawn. The next key pressed in the window or a terminal resumes it (and is\n"
+     "not passed on), as does ega resume.\n",
+     run_pause},
+    {"resume", "", "Lets a paused machine run again.\n", run_resume},
+    {"step", "",
+     "While paused: lets the machine run to its next page flip (one frame), then pauses it\n"
+     "again. Exit code 1 when the machine is not paused.\n",
+     run_step},
+    {"speed", "SPEED",
+     "Sets the machine's speed while it runs, from its next pause on: 1 real time, 2 twice as\n"
+     "fast, 0.5 or 1/2 half as fast (1/1000 to 1000), max or 0 no pauses; setting goes back\n"
+     "to the program's EGA_SPEED.\n",
+     run_speed},
+    {"stop", "",
+     "Ends the running program at its next pause or key read (exit code 75); the launcher then\n"
+     "shows the menu again. A paused machine is resumed.\n",
+     run_stop},
+    {"record", "OUT... | --stop",
+     "Records what the display shows until Ctrl-C, SIGTERM or ega record --stop, then writes\n"
+     "each OUT through ffmpeg at 4:3: .mp4 (H.264) or .webm (VP8) video, .gif animated\n"
+     "picture. Every page flip is taken at its time (the program waits for the recorder, so no\n"
+     "flip is missed at any speed), other changes once the display is quiet; the time the\n"
+     "machine stands paused is left out. Prints how many pictures and flips it took.\n",
+     run_record},
     {"monitor", "[--integer] [--square] [--fullscreen]",
      "Opens the window that shows the display and feeds its keyboard (ega monitor --help\n"
      "says more).\n",

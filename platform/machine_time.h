@@ -1,0 +1,29 @@
+// What the clock (clock.cpp) gives the rest of the platform layer inside it: its start, the
+// time the machine stood still, the hold of a key read while paused, the end on a stop, and
+// the page flip's bookkeeping; and what the key read (keyboard.cpp) gives the clock: a key
+// press on the terminal that resumes a paused machine. The programs never include this header.
+#pragma once
+
+#include <cstdint>
+
+namespace ega {
+
+// The clock's part of the start-up, once the display is attached: stops asked for before now
+// are not this program's, and its EGA_SPEED is shown in the display for the monitor.
+void start_clock();
+// The time the machine has stood still (paused) since the program started, in nanoseconds.
+std::int64_t time_stood_still_ns();
+// At a key read: sleeps while the machine stands still; ends the program on a stop.
+void hold_key_read_while_still();
+// At each page flip, shown at `monotonic_ns` on the host's clock: the step it takes, the flip
+// and its time for the recorder, and the wait for an attached recorder to take the picture.
+void page_flipped(std::int64_t monotonic_ns);
+
+// True when standard input is a terminal that has not ended: its key presses can resume a
+// paused machine. Keys from a pipe or file were typed ahead and resume nothing.
+bool terminal_can_resume();
+// While the machine is paused: waits up to `timeout_ms` for a key press on that terminal,
+// which resumes the machine and is used up; true when one came.
+bool resume_from_terminal(int timeout_ms);
+
+}  // namespace ega

@@ -1,0 +1,65 @@
+// The sleeps and wakes of the machine's controls on the POSIX host: shared futexes on the
+// display file's fields, since the sleeper (the program) and the waker (the monitor, `ega`) are
+// different processes mapping the same file.
+#include <linux/futex.h>
+#include <sys/syscall.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <climits>
+#include <cstdint>
+
+#include "platform/host.h"
+#include "platform/posix/display_file.h"
+#include "platform/shared_field.h"
+
+namespace ega::host {
+namespace {
+
+constexpr std::int64_t kNanosecondsPerSecond = 1'000'000'000;
+// A sleep without a deadline looks again this often, in case a wake-up was lost (a display cut
+// short and replaced by private memory is never woken).
+constexpr std::int64_t kRecheckNs = 200'000'000;
+// How long a page flip waits in all for a recorder that does not take the picture.
+constexpr int kRecorderLooks = 20;
+constexpr std::int64_t kRecorderLookNs = 100'000'000;
+
+void wake(std::uint32_t& word) {
+  syscall(SYS_futex, &word, FUTEX_WAKE, INT_MAX, nullptr, nullptr, 0);
+}
+
+// Sleeps on `word` until it is no longer `seen` or the absolute monotonic `deadline` has come.
+void wait_until(std::uint32_t& word, std::uint32_t seen, std::int64_t deadline) {
+  const timespec until{static_cast<time_t>(deadline / kNanosecondsPerSecond),
+                       static_cast<long>(deadline % kNanosecondsPerSecond)};
+  syscall(SYS_futex, &word, FUTEX_WAIT_BITSET, seen, &until, nullptr, FUTEX_BITSET_MATCH_ANY);
+}
+
+}  // namespace
+
+void wake_controls(DisplayHeader& header) {
+  // A paused program sleeps on the controls, one reading keys on key_tail, a recorder on
+  // flip_count: all are woken, so that a pause, a resume or a stop is seen at once by each.
+  wake(header.control_counter);
+  wake(header.key_tail);
+  wake(header.flip_count);
+}
+
+void wait_for_controls(DisplayHeader& header, std::uint32_t seen, std::int64_t deadline) {
+  if (deadline < 0) deadline = monotonic_ns() + kRecheckNs;
+  wait_until(header.control_counter, seen, deadline);
+}
+
+void wait_for_recorder(DisplayHeader& header, std::uint32_t flip) {
+  const std::int32_t recorder = load_shared(header.recorder_pid);
+  if (recorder == 0 || !process_alive(recorder)) return;
+  wake(header.flip_count);
+  for (int look = 0; look < kRecorderLooks; ++look) {
+    const std::uint32_t taken = load_shared(header.recorded_count);
+    if (static_cast<std::int32_t>(taken - flip) >= 0) return;
+    wait_until(header.recorded_count, taken, monotonic_ns() + kRecorderLookNs);
+    if (load_shared(header.recorder_pid) != recorder) return;
+  }
+}
+
+}  // namespace ega::host

@@ -1,0 +1,150 @@
+// The machine's controls in the monitor's window, on a virtual X screen: the Pause key and the
+// key that resumes (which no program sees), the presenter keys, a click on the Enter button,
+// the speed, step and stop commands, and a recording started and ended from the window.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/controls.h"
+#include "tests/monitor/monitor_fixture.h"
+
+namespace {
+
+constexpr std::uint8_t kSentinel = '.';  // typed after a case: what it gave ends there
+
+template <typename T>
+T load(T& field) {
+  return std::atomic_ref<T>(field).load();
+}
+
+class WindowControls : public MonitorTest {
+ protected:
+  void SetUp() override {
+    MonitorTest::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
+    monitor_ = start_monitor(options_, window_);
+    ASSERT_NE(window_, 0u);
+    display_ = open_display();
+    ASSERT_TRUE(display_);
+  }
+  ega::DisplayHeader& header() { return display_.header(); }
+
+  // Sends the keys, then the sentinel, and gives what reached the display's keyboard.
+  std::vector<std::uint8_t> keys_through(const std::vector<std::string>& keys) {
+    std::vector<std::string> all = keys;
+    all.push_back("period");
+    EXPECT_TRUE(screen_.send_keys(window_, all));
+    return until_sentinel();
+  }
+  std::vector<std::uint8_t> until_sentinel() {
+    std::vector<std::uint8_t> arrived;
+    const bool ended = eventually(
+        [&] {
+          std::uint8_t byte = 0;
+          while (ega::pop_key(header(), byte)) {
+            if (byte == kSentinel) return true;
+            arrived.push_back(byte);
+          }
+          return false;
+        },
+        kStartLimit);
+    EXPECT_TRUE(ended) << "the sentinel key never arrived";
+    return arrived;
+  }
+  bool title_has(const std::string& text) {
+    std::string title;
+    const bool found = eventually(
+        [&] {
+          title = screen_.title(window_);
+          return title.find(text) != std::string::npos;
+        },
+        kStartLimit);
+    EXPECT_TRUE(found) << "the title is \"" << title << "\"";
+    return found;
+  }
+  std::vector<std::string> options_;
+  unsigned long window_ = 0;
+  ChildProcess monitor_;
+  ega::Display display_;
+};
+
+TEST_F(WindowControls, PauseStandsTheMachineStillAndTheNextKeyResumesUnseen) {
+  for (const char* resume : {"x", "Return", "F1", "Pause"}) {
+    SCOPED_TRACE(resume);
+    ASSERT_TRUE(screen_.send_keys(window_, {"Pause"}));
+    ASSERT_TRUE(eventually([&] { return load(header().paused) == 1; }, kStartLimit));
+    EXPECT_TRUE(title_has("paused"));
+    EXPECT_TRUE(keys_through({resume}).empty()) << "the resuming key reached the program";
+    EXPECT_EQ(load(header().paused), 0u);
+  }
+  EXPECT_EQ(keys_through({"y"}), std::vector<std::uint8_t>{'y'});
+}
+
+TEST_F(WindowControls, PresenterKeysGiveEnterAndTheOthersStayAsTheyWere) {
+  const std::vector<std::uint8_t> enter{13};
+  for (const char* key : {"Next", "Right", "Down", "space"}) {
+    EXPECT_EQ(keys_through({key}), enter) << key;
+  }
+  EXPECT_EQ(keys_through({"Prior"}), (std::vector<std::uint8_t>{0, 73}));
+  EXPECT_EQ(keys_through({"Up"}), (std::vector<std::uint8_t>{0, 72}));
+  EXPECT_EQ(keys_through({"ctrl+Right"}), (std::vector<std::uint8_t>{0, 77}));
+}
+
+TEST_F(WindowControls, AClickOnTheEnterButtonGivesEnter) {
+  header().mode = ega::kModeGraphics;
+  ega::mark_changed(header());
+  click_screen(window_, 605, 337);  // the button's middle
+  click_screen(window_, ega::kEnterButtonLeft - 3, 337);
+  click_screen(window_, 320, 175);
+  EXPECT_TRUE(screen_.send_keys(window_, {"period"}));
+  EXPECT_EQ(until_sentinel(), std::vector<std::uint8_t>{13}) << "only the click on the button";
+  ega::set_paused(header(), true);
+  click_screen(window_, 605, 337);
+  ASSERT_TRUE(eventually([&] { return load(header().paused) == 0; }, kStartLimit));
+  EXPECT_TRUE(keys_through({}).empty()) << "the click that resumed gave Enter too";
+}
+
+TEST_F(WindowControls, SpeedStepAndStopKeysSetTheControls) {
+  ASSERT_TRUE(screen_.send_keys(window_, {"ctrl+F12"}));
+  EXPECT_TRUE(eventually([&] { return load(header().live_speed) == 2000; }, kStartLimit));
+  EXPECT_TRUE(title_has("speed 2"));
+  ASSERT_TRUE(screen_.send_keys(window_, {"ctrl+F11", "ctrl+F11"}));
+  EXPECT_TRUE(eventually([&] { return load(header().live_speed) == 500; }, kStartLimit));
+  EXPECT_TRUE(title_has("speed 1/2"));
+  ASSERT_TRUE(screen_.send_keys(window_, {"ctrl+F10"}));  // running: the step pauses first
+  EXPECT_TRUE(eventually([&] { return load(header().paused) == 1; }, kStartLimit));
+  ASSERT_TRUE(screen_.send_keys(window_, {"ctrl+F10"}));
+  EXPECT_TRUE(eventually([&] { return load(header().steps) == 1; }, kStartLimit));
+  const std::uint32_t stops = load(header().stop_count);
+  ASSERT_TRUE(screen_.send_keys(window_, {"ctrl+F9"}));
+  EXPECT_TRUE(eventually([&] { return load(header().stop_count) == stops + 1; }, kStartLimit));
+  EXPECT_EQ(load(header().paused), 0u) << "a stop resumes the machine";
+}
+
+TEST_F(WindowControls, TheRecordKeyStartsAndEndsARecording) {
+  ASSERT_TRUE(screen_.send_keys(window_, {"ctrl+F5"}));
+  ASSERT_TRUE(eventually([&] { return load(header().recorder_pid) != 0; }, kStartLimit));
+  EXPECT_TRUE(title_has("recording"));
+  ASSERT_TRUE(screen_.send_keys(window_, {"ctrl+F5"}));
+  ASSERT_TRUE(eventually([&] { return load(header().recorder_pid) == 0; }, kStartLimit));
+  std::filesystem::path video;
+  EXPECT_TRUE(eventually(
+      [&] {
+        for (const auto& entry : std::filesystem::directory_iterator(folder_)) {
+          const std::string name = entry.path().filename().string();
+          if (name.rfind("ega-recording-", 0) == 0 && entry.path().extension() == ".mp4" &&
+              entry.file_size() > 0) {
+            video = entry.path();
+          }
+        }
+        return !video.empty();
+      },
+      kStartLimit));
+  EXPECT_TRUE(title_has("recording written to"));
+}
+
+}  // namespace

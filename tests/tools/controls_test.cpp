@@ -1,0 +1,281 @@
+// The machine's controls through real processes: a program that flips pages and pauses
+// (frames_probe.cpp) or reads keys, driven by `ega pause`, `resume`, `step`, `speed` and `stop`
+// on a display of the test's own, its frame times read from EGA_FRAMES's index. The times are
+// only ever compared with bounds far wider than a loaded machine's lateness: what a test tells
+// apart is a pause left out or not (hundreds of milliseconds), never a fine timing.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/console.h"
+#include "platform/display.h"
+#include "platform/posix/display_file.h"
+#include "tests/support/child_process.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+using std::chrono::milliseconds;
+
+const std::string kEga = std::string(EGA_BINARY_DIR) + "/ega";
+const std::string kProbe = EGA_FRAMES_PROBE;
+constexpr milliseconds kLimit{20'000};
+
+class MachineControls : public testing::Test {
+ protected:
+  void TearDown() override {
+    std::error_code ignored;
+    std::filesystem::remove_all(folder_, ignored);
+  }
+
+  std::vector<std::string> environment(const std::string& speed = "1") const {
+    return {"EGA_DISPLAY=" + (folder_ / "display").string(), "EGA_SPEED=" + speed,
+            "EGA_FRAMES=" + frames_.string(), "EGA_SNAPSHOTS=", "EGA_MEMORY="};
+  }
+  // The probe flipping `count` pages with `pause_ms` between them.
+  ChildProcess start_frames(int count, int pause_ms, const std::string& speed = "1") {
+    std::filesystem::create_directories(frames_);
+    return ChildProcess::start({kProbe, "frames", std::to_string(count), std::to_string(pause_ms)},
+                               {.environment = environment(speed),
+                                .folder = EGA_DEMO_DIR,
+                                .input = ChildInput::kNull,
+                                .output = ChildOutput::kSeparate,
+                                .limit = kLimit});
+  }
+  // `ega ARGUMENTS` on this test's display; its exit code.
+  int ega(const std::vector<std::string>& arguments) {
+    std::vector<std::string> argv{kEga};
+    argv.insert(argv.end(), arguments.begin(), arguments.end());
+    return run_command(argv, {.environment = environment()}, kLimit);
+  }
+  // The times of the frames recorded so far, in milliseconds from the program's start.
+  std::vector<double> frame_times() const {
+    std::ifstream index(frames_ / "index.txt");
+    std::vector<double> times;
+    std::string line;
+    while (std::getline(index, line)) {
+      if (line.empty() || line[0] == '#') continue;  // the header line
+      std::istringstream fields(line);
+      std::string name;
+      long long micros = 0;
+      if (fields >> name >> micros) times.push_back(micros / 1000.0);
+    }
+    return times;
+  }
+  bool frames_reach(std::size_t count) const {
+    return eventually([&] { return frame_times().size() >= count; }, kLimit);
+  }
+  static void sleep_ms(int ms) { std::this_thread::sleep_for(milliseconds(ms)); }
+
+  std::filesystem::path folder_ = make_temp_dir("ega-controls");
+  std::filesystem::path frames_ = folder_ / "frames";
+};
+
+TEST_F(MachineControls, APauseInTheMiddleOfAPauseIsLeftOutAndDrawsNoFrame) {
+  ChildProcess probe = start_frames(3, 500);
+  ASSERT_TRUE(frames_reach(1));
+  sleep_ms(200);
+  ASSERT_EQ(ega({"pause"}), 0);
+  sleep_ms(900);
+  EXPECT_EQ(frame_times().size(), 1u) << "a frame was drawn while paused";
+  ASSERT_EQ(ega({"resume"}), 0);
+  const ChildResult result = probe.finish();
+  ASSERT_EQ(result.exit_code, 0) << result.err;
+  const std::vector<double> times = frame_times();
+  ASSERT_EQ(times.size(), 3u);
+  // 500 ms of pause; the 900 ms that the machine stood still are not among them.
+  EXPECT_GE(times[1] - times[0], 495);
+  EXPECT_LT(times[1] - times[0], 500 + 450);
+  EXPECT_GE(times[2] - times[1], 495);
+}
+
+TEST_F(MachineControls, ASpeedChangeChangesTheFrameTimesFromTheNextFrame) {
+  ChildProcess probe = start_frames(6, 400);
+  ASSERT_TRUE(frames_reach(2));
+  ASSERT_EQ(ega({"speed", "4"}), 0);
+  const ChildResult result = probe.finish();
+  ASSERT_EQ(result.exit_code, 0) << result.err;
+  const std::vector<double> times = frame_times();
+  ASSERT_EQ(times.size(), 6u);
+  EXPECT_GE(times[1] - times[0], 395);
+  EXPECT_GE(times[2] - times[1], 395) << "the pause in progress keeps its length";
+  for (std::size_t i = 3; i < times.size(); ++i) {
+    EXPECT_GE(times[i] - times[i - 1], 99) << "frame " << i + 1;
+    EXPECT_LT(times[i] - times[i - 1], 300) << "frame " << i + 1;
+  }
+}
+
+TEST_F(MachineControls, AStepAdvancesOneFrameAndPausesAgain) {
+  ChildProcess probe = start_frames(4, 300);
+  ASSERT_TRUE(frames_reach(1));
+  ASSERT_EQ(ega({"pause"}), 0);
+  sleep_ms(600);
+  ASSERT_EQ(frame_times().size(), 1u);
+  ASSERT_EQ(ega({"step"}), 0);
+  ASSERT_TRUE(frames_reach(2));
+  sleep_ms(700);
+  EXPECT_EQ(frame_times().size(), 2u) << "the step ran on past one frame";
+  ASSERT_EQ(ega({"step"}), 0);
+  ASSERT_TRUE(frames_reach(3));
+  sleep_ms(700);
+  EXPECT_EQ(frame_times().size(), 3u);
+  ASSERT_EQ(ega({"resume"}), 0);
+  EXPECT_EQ(probe.finish().exit_code, 0);
+  EXPECT_EQ(frame_times().size(), 4u);
+}
+
+TEST_F(MachineControls, AStepOfARunningMachineIsRefused) {
+  EXPECT_EQ(ega({"step"}), 1);
+}
+
+TEST_F(MachineControls, StopEndsThePausingProgramWithItsOwnCode) {
+  ChildProcess probe = start_frames(100, 300);
+  ASSERT_TRUE(frames_reach(1));
+  ASSERT_EQ(ega({"stop"}), 0);
+  const ChildResult result = probe.finish();
+  EXPECT_EQ(result.exit_code, kExitStopped);
+  EXPECT_NE(result.err.find("stopped"), std::string::npos) << result.err;
+  EXPECT_LT(frame_times().size(), 5u);
+}
+
+TEST_F(MachineControls, StopEndsAPausedProgram) {
+  ChildProcess probe = start_frames(100, 300);
+  ASSERT_TRUE(frames_reach(1));
+  ASSERT_EQ(ega({"pause"}), 0);
+  ASSERT_EQ(ega({"stop"}), 0);
+  EXPECT_EQ(probe.finish().exit_code, kExitStopped);
+}
+
+TEST_F(MachineControls, StopEndsAProgramWaitingForAKey) {
+  ChildProcess probe = ChildProcess::start(
+      {kProbe, "keys", "1"},
+      {.environment = environment(), .output = ChildOutput::kSeparate, .limit = kLimit});
+  ASSERT_TRUE(probe.wait_for_errors("reading"));
+  ASSERT_EQ(ega({"stop"}), 0);
+  EXPECT_EQ(probe.finish().exit_code, kExitStopped);
+}
+
+TEST_F(MachineControls, AStopGivenBeforeTheProgramStartedIsNotItsOwn) {
+  ASSERT_EQ(ega({"stop"}), 0);
+  ChildProcess probe = start_frames(2, 10);
+  EXPECT_EQ(probe.finish().exit_code, 0);
+}
+
+TEST_F(MachineControls, APausedMachineTakesNoKeyAndTheKeyThatResumesIsUsedUp) {
+  ChildProcess probe = ChildProcess::start({kProbe, "keys", "1"}, {.environment = environment(),
+                                                                   .input = ChildInput::kTerminal,
+                                                                   .output = ChildOutput::kSeparate,
+                                                                   .limit = kLimit});
+  ASSERT_TRUE(probe.wait_for_errors("reading"));
+  ASSERT_EQ(ega({"pause"}), 0);
+  ASSERT_EQ(ega({"type", "a"}), 0);  // typed ahead into the buffer: taken after the resume
+  ASSERT_TRUE(probe.write_input("x"));
+  std::string error;
+  const ega::Display display =
+      ega::Display::open((folder_ / "display").string(), ega::DisplayRole::kTool, error);
+  ASSERT_TRUE(display) << error;
+  EXPECT_TRUE(eventually([&] { return display.header().paused == 0; }, kLimit));
+  const ChildResult result = probe.finish();
+  EXPECT_EQ(result.exit_code, 0) << result.err;
+  EXPECT_EQ(result.out, "97\n") << "the resuming key x (120) reached the program";
+}
+
+// The times of a video's frames in milliseconds, as ffprobe reads them.
+std::vector<double> video_frame_times(const std::filesystem::path& video) {
+  std::string out;
+  run_command({"ffprobe", "-v", "error", "-show_entries", "frame=pts_time", "-of",
+               "default=noprint_wrappers=1:nokey=1", video.string()},
+              {}, kLimit, &out);
+  std::vector<double> times;
+  std::istringstream lines(out);
+  double seconds = 0;
+  while (lines >> seconds) times.push_back(seconds * 1000);
+  return times;
+}
+
+TEST_F(MachineControls, ARecordingHoldsEveryFlipAtItsTimeWithThePauseLeftOut) {
+  const std::filesystem::path video = folder_ / "run.mp4";
+  ChildProcess recorder = ChildProcess::start(
+      {kEga, "record", video.string()},
+      {.environment = environment(), .output = ChildOutput::kSeparate, .limit = kLimit});
+  std::string error;
+  const ega::Display display =
+      ega::Display::open((folder_ / "display").string(), ega::DisplayRole::kTool, error);
+  ASSERT_TRUE(display) << error;
+  ASSERT_TRUE(eventually([&] { return display.header().recorder_pid == recorder.pid(); }, kLimit));
+  ChildProcess probe = start_frames(6, 150);
+  ASSERT_TRUE(frames_reach(3));
+  ASSERT_EQ(ega({"pause"}), 0);
+  sleep_ms(500);
+  ASSERT_EQ(ega({"resume"}), 0);
+  ASSERT_EQ(probe.finish().exit_code, 0);
+  ASSERT_EQ(ega({"record", "--stop"}), 0);
+  const ChildResult recorded = recorder.finish();
+  ASSERT_EQ(recorded.exit_code, 0) << recorded.err;
+  // The picture at the start, then the six flips.
+  EXPECT_NE(recorded.out.find("recorded 7 pictures (6 page flips)"), std::string::npos)
+      << recorded.out;
+  const std::vector<double> run = frame_times();
+  const std::vector<double> video_times = video_frame_times(video);
+  ASSERT_EQ(run.size(), 6u);
+  // Every picture once, and the last once more where the recording ends.
+  ASSERT_EQ(video_times.size(), 8u);
+  for (std::size_t i = 1; i < run.size(); ++i) {
+    EXPECT_NEAR(video_times[i + 1] - video_times[i], run[i] - run[i - 1], 10.0) << "flip " << i;
+  }
+  EXPECT_LT(video_times[4] - video_times[3], 150 + 200) << "the paused time was recorded";
+  EXPECT_EQ(display.header().recorder_pid, 0);
+}
+
+TEST_F(MachineControls, ASecondRecorderIsRefused) {
+  ChildProcess first = ChildProcess::start(
+      {kEga, "record", (folder_ / "first.gif").string()},
+      {.environment = environment(), .output = ChildOutput::kSeparate, .limit = kLimit});
+  std::string error;
+  const ega::Display display =
+      ega::Display::open((folder_ / "display").string(), ega::DisplayRole::kTool, error);
+  ASSERT_TRUE(display) << error;
+  ASSERT_TRUE(eventually([&] { return display.header().recorder_pid == first.pid(); }, kLimit));
+  EXPECT_EQ(ega({"record", (folder_ / "second.mp4").string()}), 1);
+  first.signal(SIGINT);
+  EXPECT_EQ(first.finish().exit_code, 0);
+  EXPECT_TRUE(std::filesystem::exists(folder_ / "first.gif"));
+  EXPECT_EQ(ega({"record", "--stop"}), 1) << "no recording runs any more";
+}
+
+struct SpeedCase {
+  const char* speed;
+  int pause_ms;
+  double least_ms;  // the frame interval at that speed, less a little
+  double most_ms;
+};
+
+class SpeedSetting : public MachineControls, public testing::WithParamInterface<SpeedCase> {};
+
+TEST_P(SpeedSetting, IsTheMachinesSpeed) {
+  const SpeedCase& c = GetParam();
+  ChildProcess probe = start_frames(3, c.pause_ms, c.speed);
+  ASSERT_EQ(probe.finish().exit_code, 0);
+  const std::vector<double> times = frame_times();
+  ASSERT_EQ(times.size(), 3u);
+  EXPECT_GE(times[2] - times[1], c.least_ms);
+  EXPECT_LT(times[2] - times[1], c.most_ms);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Controls, SpeedSetting,
+    testing::Values(SpeedCase{"2", 400, 199, 350}, SpeedCase{"0.5", 100, 199, 350},
+                    SpeedCase{"1/4", 50, 199, 350}, SpeedCase{"max", 2000, 0, 1000},
+                    SpeedCase{"0", 2000, 0, 1000}),
+    [](const testing::TestParamInfo<SpeedCase>& param) { return std::to_string(param.index); });
+
+}  // namespace
