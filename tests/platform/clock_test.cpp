@@ -1,6 +1,6 @@
 // The millisecond wait's arithmetic, on a clock the test controls: a pause sleeps until its
-// length has passed, the speed factor scales it, consecutive pauses chain their deadlines so
-// that a run never drifts, and a caller that worked in between starts afresh.
+// length has passed, the speed divides it (2 twice as fast), consecutive pauses chain their
+// deadlines so that a run never drifts, and a caller that worked in between starts afresh.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -35,7 +35,7 @@ void PrintTo(const SpeedCase& c, std::ostream* out) {
 
 class PauseAtSpeed : public testing::TestWithParam<SpeedCase> {};
 
-TEST_P(PauseAtSpeed, LastsItsLengthTimesTheFactor) {
+TEST_P(PauseAtSpeed, LastsItsLengthDividedByTheSpeed) {
   const SpeedCase c = GetParam();
   FakePauseClock clock;
   ega::settings().speed = c.speed;
@@ -48,8 +48,8 @@ TEST_P(PauseAtSpeed, LastsItsLengthTimesTheFactor) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Pause, PauseAtSpeed,
-                         testing::Values(SpeedCase{1, 50, 50 * kMs}, SpeedCase{2, 50, 100 * kMs},
-                                         SpeedCase{0.5, 50, 25 * kMs}, SpeedCase{1, 1, 1 * kMs},
+                         testing::Values(SpeedCase{1, 50, 50 * kMs}, SpeedCase{2, 50, 25 * kMs},
+                                         SpeedCase{0.5, 50, 100 * kMs}, SpeedCase{1, 1, 1 * kMs},
                                          SpeedCase{1, 65535, 65535 * kMs}, SpeedCase{0, 50, -1},
                                          SpeedCase{1, 0, -1}));
 
