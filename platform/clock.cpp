@@ -107,7 +107,7 @@ void page_flipped(std::int64_t monotonic_ns) {
   note_page_flip(*header);
   store_shared(header->flip_time, static_cast<std::uint64_t>(monotonic_ns));
   const std::uint32_t flip = add_shared(header->flip_count, 1u) + 1;
-  host::wait_for_recorder(*header, flip);
+  host::announce_flip(*header, flip);
 }
 
 }  // namespace ega

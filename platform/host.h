@@ -45,9 +45,10 @@ void wake_controls(DisplayHeader& header);
 // Sleeps until monotonic_ns() reaches `deadline` (-1: no deadline, the caller looks again after
 // a while), or until the display's control_counter is no longer `seen`.
 void wait_for_controls(DisplayHeader& header, std::uint32_t seen, std::int64_t deadline);
-// At page flip `flip` (the flip_count it set): while a recorder is attached, waits until it has
-// taken the picture, or a while when it does not answer.
-void wait_for_recorder(DisplayHeader& header, std::uint32_t flip);
+// At page flip `flip` (the flip_count it set): wakes whoever waits for flips (the monitor, a
+// recorder) and, while a recorder is attached, waits until it has taken the picture, or a while
+// when it does not answer.
+void announce_flip(DisplayHeader& header, std::uint32_t flip);
 
 // ---------------------------------------------------------------------------------------------
 // The clock.

@@ -50,10 +50,10 @@ void wait_for_controls(DisplayHeader& header, std::uint32_t seen, std::int64_t d
   wait_until(header.control_counter, seen, deadline);
 }
 
-void wait_for_recorder(DisplayHeader& header, std::uint32_t flip) {
+void announce_flip(DisplayHeader& header, std::uint32_t flip) {
+  wake(header.flip_count);
   const std::int32_t recorder = load_shared(header.recorder_pid);
   if (recorder == 0 || !process_alive(recorder)) return;
-  wake(header.flip_count);
   for (int look = 0; look < kRecorderLooks; ++look) {
     const std::uint32_t taken = load_shared(header.recorded_count);
     if (static_cast<std::int32_t>(taken - flip) >= 0) return;
