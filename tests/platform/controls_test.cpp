@@ -156,6 +156,8 @@ TEST(SpeedFactors, AreTheThousandthsOfRealTime) {
 }
 
 TEST(EnterButton, IsWhereTheLessonDrawsIt) {
+  using dissolve::kButtonBottom, dissolve::kButtonLeft, dissolve::kButtonRight,
+      dissolve::kButtonTop;
   EXPECT_EQ(ega::kEnterButtonLeft, kButtonLeft);
   EXPECT_EQ(ega::kEnterButtonTop, kButtonTop);
   EXPECT_EQ(ega::kEnterButtonRight, kButtonRight);
