@@ -236,6 +236,23 @@ TEST_F(MachineControls, ARecordingHoldsEveryFlipAtItsTimeWithThePauseLeftOut) {
   EXPECT_EQ(display.header().recorder_pid, 0);
 }
 
+TEST_F(MachineControls, ARecordingMissesNoFlipAtNoPauses) {
+  ChildProcess recorder = ChildProcess::start(
+      {kEga, "record", (folder_ / "fast.webm").string()},
+      {.environment = environment(), .output = ChildOutput::kSeparate, .limit = kLimit});
+  std::string error;
+  const ega::Display display =
+      ega::Display::open((folder_ / "display").string(), ega::DisplayRole::kTool, error);
+  ASSERT_TRUE(display) << error;
+  ASSERT_TRUE(eventually([&] { return display.header().recorder_pid == recorder.pid(); }, kLimit));
+  ChildProcess probe = start_frames(40, 100, "max");
+  ASSERT_EQ(probe.finish().exit_code, 0);
+  ASSERT_EQ(ega({"record", "--stop"}), 0);
+  const ChildResult recorded = recorder.finish();
+  ASSERT_EQ(recorded.exit_code, 0) << recorded.err;
+  EXPECT_NE(recorded.out.find("(40 page flips)"), std::string::npos) << recorded.out;
+}
+
 TEST_F(MachineControls, ASecondRecorderIsRefused) {
   ChildProcess first = ChildProcess::start(
       {kEga, "record", (folder_ / "first.gif").string()},

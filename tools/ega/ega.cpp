@@ -594,7 +594,7 @@ const Subcommand kSubcommands[] = {
      run_stop},
     {"record", "OUT... | --stop",
      "Records what the display shows until Ctrl-C, SIGTERM or ega record --stop, then writes\n"
-     "each OUT through ffmpeg at 4:3: .mp4 (H.264) or .webm (VP8) video, .gif animated\n"
+     "each OUT through ffmpeg at 4:3: .mp4 (H.264) or .webm (VP9) video, .gif animated\n"
      "picture. Every page flip is taken at its time (the program waits for the recorder, so no\n"
      "flip is missed at any speed), other changes once the display is quiet; the time the\n"
      "machine stands paused is left out. Prints how many pictures and flips it took.\n",

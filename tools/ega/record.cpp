@@ -127,7 +127,9 @@ std::vector<std::string> encoder_arguments(const std::filesystem::path& out) {
             "-loop", "0"};
   }
   if (ending == ".webm") {
-    return {"-vf", kScale, "-c:v", "libvpx", "-crf", "8", "-b:v", "4M", "-pix_fmt", "yuv420p"};
+    // VP9 at its fastest setting: the pictures are few colours and flat, so it loses little.
+    return {"-vf", kScale, "-c:v", "libvpx-vp9", "-deadline", "realtime", "-cpu-used",
+            "8",   "-b:v", "0",    "-crf",       "24",        "-pix_fmt", "yuv420p"};
   }
   return {"-vf", kScale,     "-c:v",    "libx264",   "-crf",
           "16",  "-pix_fmt", "yuv420p", "-movflags", "+faststart"};
