@@ -5,7 +5,7 @@
 // finds the graphics mode the menu left on. The canvas shows what the
 // display shows through the module's renderer; keys go in by the browser's names through the
 // module's key table. Settings in the address:
-//   ?speed=N       the factor on every pause, as EGA_SPEED (0 skips pauses)
+//   ?speed=N       the machine's speed, as EGA_SPEED (2 twice as fast; 0 or max skips pauses)
 //   ?leave-out=F   runs the programs without their run-time file F, to show what then happens
 //   ?snapshots     keeps the picture at every prompt (the tests compare them)
 //   ?subtitles=L   the captions of dissolve in language L (en) in a bar under the picture; the

@@ -28,6 +28,9 @@ namespace {
 constexpr std::int64_t kNanosecondsPerMillisecond = 1'000'000;
 // How long a key read sleeps before it looks again, as on the display file.
 constexpr int kKeyWaitMs = 200;
+// The page changes the machine's controls only while the module sleeps: a pause sleeps in
+// slices of this length, so that a pause, a step or a stop is seen within one.
+constexpr std::int64_t kControlLookNs = 20 * kNanosecondsPerMillisecond;
 
 alignas(8) DisplayMemory page_display;
 
@@ -110,11 +113,24 @@ std::size_t free_memory() {
   return used >= limit ? 0 : limit - used;
 }
 
+// A key read asleep is woken; a paused program looks again at its next slice.
+void wake_controls(DisplayHeader&) {
+  ega_wake_key_readers();
+}
+
+void wait_for_controls(DisplayHeader&, std::uint32_t, std::int64_t deadline) {
+  const std::int64_t slice = monotonic_ns() + kControlLookNs;
+  sleep_until(deadline < 0 || deadline > slice ? slice : deadline);
+}
+
+// The page has no recorder that a flip must wait for: it shows every flip itself.
+void announce_flip(DisplayHeader&, std::uint32_t) {}
+
 void key_read_begins(const DisplayMemory&) {
   ega_key_read_begins();
 }
 
-void page_shown(const DisplayMemory&, int page) {
+void page_shown(const DisplayMemory&, int page, std::int64_t) {
   ega_page_shown(page);
 }
 
