@@ -243,7 +243,7 @@ TEST_P(InstalledCopy, LauncherPageGivesThePlatformsExitCodes) {
   ASSERT_NE(from, std::string::npos) << result.out;
   ASSERT_NE(to, std::string::npos) << result.out;
   const std::string section = result.out.substr(from, to - from);
-  for (const int code : {kExitBreak, kExitNoInput, kExitNoDisplay, kExitBadSetting}) {
+  for (const int code : {kExitBreak, kExitNoInput, kExitNoDisplay, kExitStopped, kExitBadSetting}) {
     std::string number = " ";
     number += std::to_string(code);
     number += ' ';
