@@ -8,7 +8,7 @@
 #include <ostream>
 #include <string>
 
-#include "dissolve/prompt.h"
+#include "lesson/prompt.h"
 #include "platform/controls.h"
 #include "platform/display.h"
 
@@ -156,8 +156,7 @@ TEST(SpeedFactors, AreTheThousandthsOfRealTime) {
 }
 
 TEST(EnterButton, IsWhereTheLessonDrawsIt) {
-  using dissolve::kButtonBottom, dissolve::kButtonLeft, dissolve::kButtonRight,
-      dissolve::kButtonTop;
+  using lesson::kButtonBottom, lesson::kButtonLeft, lesson::kButtonRight, lesson::kButtonTop;
   EXPECT_EQ(ega::kEnterButtonLeft, kButtonLeft);
   EXPECT_EQ(ega::kEnterButtonTop, kButtonTop);
   EXPECT_EQ(ega::kEnterButtonRight, kButtonRight);
