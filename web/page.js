@@ -10,6 +10,11 @@
 //   ?snapshots     keeps the picture at every prompt (the tests compare them)
 //   ?subtitles=L   the captions of dissolve in language L (en) in a bar under the picture; the
 //                  Subtitles box and F7 turn it on (in English without this) and off
+//   ?presenter-keys=off  PageDown, Right, Down and Space go to the program as themselves
+//                  instead of giving Enter
+// The machine's keys are the window's: Pause pauses and resumes (any key or tap resumes and
+// reaches no program), Ctrl+F10 one frame, Ctrl+F11 and Ctrl+F12 slower and faster, Ctrl+F9
+// stops the lesson (the menu again).
 'use strict';
 
 (function () {
@@ -24,6 +29,15 @@
   const kNumLock = 4;
   const kKeyExtended = 0;
   const kKeyFour = 52;
+  const kExitStopped = 75;  // a lesson ended by the machine's stop command: the menu again
+  // The machine's controls (ega_control), by the window's keys: Pause, Ctrl+F10 one frame,
+  // Ctrl+F11 slower, Ctrl+F12 faster, Ctrl+F9 stop; and the key press that resumes.
+  const kControls = { Pause: 1, F10: 2, F11: 3, F12: 4, F9: 5 };
+  const kResumeKey = 6;
+  const kSpeedNoPauses = 0xFFFFFFFF;
+  // The keys a presenter's remote sends to go on: each gives Enter (off with ?presenter-keys=off).
+  const kPresenterKeys = ['PageDown', 'ArrowRight', 'ArrowDown', 'Space'];
+  const kModifierKeys = /^(Shift|Control|Alt|Meta|CapsLock|NumLock|ScrollLock)/;
   // The menu's choices that play a lesson, by their key.
   const kLessons = { 49: 'dissolve', 50: 'cells', 51: 'balance' };
   const kKeyNameBytes = 63;
@@ -45,6 +59,7 @@
     leaveOut: address.get('leave-out'),
     snapshots: address.has('snapshots'),
     subtitles: address.get('subtitles'),
+    presenterKeys: address.get('presenter-keys') !== 'off',
   };
   const view = { square: false, integer: false };
 
@@ -235,7 +250,9 @@
       } else if (kLessons[key]) {
         say('');
         const code = await run(kLessons[key]);
-        if (code !== 0) return end(kLessons[key] + ' ended with exit code ' + code, code);
+        if (code !== 0 && code !== kExitStopped) {
+          return end(kLessons[key] + ' ended with exit code ' + code, code);
+        }
         showMenu = true;
       } else if (key === kKeyFour) {
         state.machine._ega_power_on();
@@ -501,7 +518,46 @@
     return count !== 0;
   }
 
+  // The machine's speed as the window's title names it.
+  function speedName(speed) {
+    if (speed === kSpeedNoPauses) return 'no pauses';
+    if (speed < 1000 && 1000 % speed === 0) return '1/' + (1000 / speed);
+    return String(speed / 1000);
+  }
+
+  function showControls(module) {
+    const paused = module._ega_control(0) === 1;
+    say((paused ? 'paused (any key resumes), ' : '') + 'speed ' + speedName(module._ega_speed()));
+  }
+
+  // The machine's keys, before the program's: true when the key press was the machine's.
+  function machineKey(event) {
+    const module = state.running || state.machine;
+    if (!module || !module._ega_control) return false;
+    const command = (event.code === 'Pause' && !event.ctrlKey) ? kControls.Pause
+      : (event.ctrlKey && !event.altKey && event.code !== 'Pause') ? kControls[event.code] : undefined;
+    if (command) {
+      module._ega_control(command);
+      showControls(module);
+      return true;
+    }
+    if (!kModifierKeys.test(event.code) && module._ega_control(kResumeKey) === 1) {
+      showControls(module);
+      return true;
+    }
+    if (settings.presenterKeys && kPresenterKeys.includes(event.code) && !event.ctrlKey &&
+        !event.altKey) {
+      pressCode('Enter', 0);
+      return true;
+    }
+    return false;
+  }
+
   document.addEventListener('keydown', function (event) {
+    if (machineKey(event)) {
+      event.preventDefault();
+      return;
+    }
     if (event.code === 'F7') {
       setSubtitles(!subtitles.on);
       event.preventDefault();
@@ -536,6 +592,12 @@
   });
 
   canvas.addEventListener('pointerup', function (event) {
+    // While paused, a tap resumes and gives nothing else.
+    const module = state.running || state.machine;
+    if (module && module._ega_control && module._ega_control(kResumeKey) === 1) {
+      showControls(module);
+      return;
+    }
     const box = canvas.getBoundingClientRect();
     const x = (event.clientX - box.left) * kWidth / box.width;
     const y = (event.clientY - box.top) * kHeight / box.height;

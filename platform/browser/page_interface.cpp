@@ -1,6 +1,6 @@
 // What the page calls in the module: the display's memory (to carry it from one program to the
 // next), its picture through the one renderer, keys by the browser's names through the one key
-// table, Ctrl-Break, the launcher's own key read and the power-on state. Every function here is
+// table, Ctrl-Break, the machine's controls, the launcher's own key read and the power-on state. Every function here is
 // exported to the page and runs between the program's steps, never inside one.
 #include <emscripten.h>
 
@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/browser/browser_display.h"
+#include "platform/controls.h"
 #include "platform/display.h"
 #include "platform/key_table.h"
 #include "platform/picture.h"
@@ -103,6 +104,39 @@ EMSCRIPTEN_KEEPALIVE int ega_key_text() {
 EMSCRIPTEN_KEEPALIVE int ega_take_key() {
   std::uint8_t key = 0;
   return ega::pop_key(ega::browser_display().header, key) ? key : -1;
+}
+
+// The machine's controls (platform/controls.h), as the window gives them: `command` is 1 pause
+// or resume, 2 one frame (a running machine is paused first), 3 slower, 4 faster, 5 stop, 6 a key
+// press that resumes a paused machine. 1 when the machine is paused afterwards (for 6: when the
+// key was taken for the resume and must reach no program), else 0.
+EMSCRIPTEN_KEEPALIVE int ega_control(int command) {
+  ega::DisplayHeader& header = ega::browser_display().header;
+  switch (command) {
+    case 1:
+      ega::toggle_pause(header);
+      break;
+    case 2:
+      if (!ega::step_frame(header)) ega::set_paused(header, true);
+      break;
+    case 3:
+    case 4:
+      ega::set_live_speed(header, ega::next_speed_step(ega::speed_in_force(header), command == 4));
+      break;
+    case 5:
+      ega::request_stop(header);
+      break;
+    case 6:
+      return ega::take_resume_key(header) ? 1 : 0;
+    default:
+      break;
+  }
+  return ega::read_controls(header).paused ? 1 : 0;
+}
+
+// The speed in force in thousandths of real time (0xFFFFFFFF: no pauses), for the page's status.
+EMSCRIPTEN_KEEPALIVE std::uint32_t ega_speed() {
+  return ega::speed_in_force(ega::browser_display().header);
 }
 
 // The power-on state: text mode, screen cleared, keyboard buffer empty.

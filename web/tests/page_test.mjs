@@ -206,6 +206,41 @@ test('a run-time file left out ends dissolve with its runtime error shown on the
   await page.close();
 });
 
+// The machine's controls on the page, as in the window: PageDown ends a prompt, Pause stands the
+// lesson still (no frame shown) and the next key resumes it without reaching the program, the
+// speed keys change the status, and Ctrl+F9 stops the lesson and brings the menu back.
+test('the presenter keys, pause, speed and stop', async () => {
+  const page = await open(single, '?snapshots');
+  await page.keyboard.press('1');
+  await waitFor(page, () => window.series.snapshots.length === 2);  // the title's prompt
+  const title = await page.evaluate(() => window.series.frames.length);
+  await page.keyboard.press('PageDown');
+  await waitFor(page, (n) => window.series.frames.length >= n + 4, title);
+  await page.keyboard.press('Pause');
+  await waitFor(page, () => document.getElementById('status').textContent.startsWith('paused'));
+  const paused = await page.evaluate(() => window.series.frames.length);
+  await new Promise((resolve) => setTimeout(resolve, 800));
+  assert.ok(await page.evaluate(() => window.series.frames.length) - paused <= 1,
+    'frames were shown while paused');
+  await page.keyboard.press('Enter');  // resumes, and is no Enter for the prompt to come
+  await waitFor(page, () => !document.getElementById('status').textContent.startsWith('paused'));
+  await waitFor(page, () => window.series.snapshots.length === 3);  // the first run's prompt
+  await page.keyboard.down('Control');
+  await page.keyboard.press('F12');
+  await page.keyboard.up('Control');
+  await waitFor(page, () => document.getElementById('status').textContent === 'speed 2');
+  await page.keyboard.down('Control');
+  await page.keyboard.press('F9');
+  await page.keyboard.up('Control');
+  await waitFor(page, () => window.series.snapshots.length === 4);  // the menu again
+  assert.deepEqual(await snapshotNames(page), ['menu', 'dissolve', 'dissolve', 'menu']);
+  assert.equal(await page.evaluate(() => window.series.runs[1].code), 75);
+  await page.keyboard.press('4');
+  await waitFor(page, () => window.series.ended !== null);
+  assert.equal(await page.evaluate(() => window.series.ended.code), 0);
+  await page.close();
+});
+
 // Hidden in the middle of the first run (frames every 50 ms): no frame while hidden, and once
 // shown the run goes on at its pace, the machine's clock having stood still meanwhile.
 test('a hidden page stands still and goes on where it was', async () => {
