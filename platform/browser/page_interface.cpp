@@ -1,7 +1,8 @@
 // What the page calls in the module: the display's memory (to carry it from one program to the
 // next), its picture through the one renderer, keys by the browser's names through the one key
-// table, Ctrl-Break, the machine's controls, the launcher's own key read and the power-on state. Every function here is
-// exported to the page and runs between the program's steps, never inside one.
+// table, Ctrl-Break, the machine's controls, the launcher's own key read and the power-on state.
+// Every function here is exported to the page and runs between the program's steps, never inside
+// one.
 #include <emscripten.h>
 
 #include <cstddef>
