@@ -25,12 +25,11 @@ the crystal's surface that has an ion below it. No step is longer than STEP pixe
 keep clear of the ions' lane.
 """
 
-import argparse
 import math
 import random
-import sys
 
-from choreography import keyframes, pixel
+import story_script
+from story_script import keyframes, pixel, write_actor
 
 STEP = 32  # pixels at most from one scene to the next
 LAST_SCENE = 58
@@ -211,9 +210,7 @@ def story():
     out = [HEADER]
     out.append('# The ions of the crystal, then the four added in scene 35.')
     for ion in play(rng) + extra_crystal():
-        out.append(f'actor {ion.name} {ion.kind}')
-        for scene, (x, y) in keyframes(sorted((s, pixel(p)) for s, p in ion.pos.items())):
-            out.append(f'  {scene:<3d}{x},{y}')
+        write_actor(out, ion.name, ion.kind, sorted((s, pixel(p)) for s, p in ion.pos.items()))
     out.append('\n# The waters, wandering and turning.')
     for name, track, turn in waters(rng):
         out.append(f'actor {name} water')
@@ -236,23 +233,5 @@ def story():
     return '\n'.join(out) + '\n'
 
 
-def main():
-    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    parser.add_argument('--output', default='data/balance/scenes/story.txt',
-                        help='the story to write')
-    parser.add_argument('--check', metavar='STORY',
-                        help='write nothing; exit 1 unless STORY is what would be written')
-    args = parser.parse_args()
-    text = story()
-    if args.check:
-        with open(args.check, encoding='ascii') as f:
-            if f.read() != text:
-                sys.exit(f'{args.check}: not what tools/shapes/balance_story.py writes; '
-                         'run it again')
-        return
-    with open(args.output, 'w', encoding='ascii') as f:
-        f.write(text)
-
-
 if __name__ == '__main__':
-    main()
+    story_script.main(__doc__.splitlines()[0], 'tools/shapes/balance_story.py', 'data/balance/scenes/story.txt', story)

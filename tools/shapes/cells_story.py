@@ -24,12 +24,11 @@ Electrons are no element: they are not counted by the checks of the story, which
 and ion keeps (an atom that becomes an ion stays where it was, and no step is longer than STEP).
 """
 
-import argparse
 import math
 import random
-import sys
 
-from choreography import keyframes, pixel
+import story_script
+from story_script import pixel, write_actor
 
 STEP = 24  # pixels at most from one scene to the next
 ELECTRON_Y = 155  # just above the wire
@@ -167,7 +166,6 @@ def point_along(path, distance):
 
 def electrolysis(rng):
     out = []
-    scenes = range(31, 61)
     cathode_face, anode_face = 216, 341
     # Rows of ions: Cu2+ on the left of each row moves left, Cl- on the right moves right.
     copper = [('cu1', 236, 250, 39), ('cu2', 272, 270, 42), ('cu3', 308, 255, None)]
@@ -226,29 +224,10 @@ def story():
         for track in tracks:
             if not track.pos:
                 continue
-            out.append(f'actor {part}-{track.name} {track.sprite}')
-            for scene, (x, y) in keyframes(sorted((s, pixel(p)) for s, p in track.pos.items())):
-                out.append(f'  {scene:<3d}{x},{y}')
+            write_actor(out, f'{part}-{track.name}', track.sprite,
+                        sorted((s, pixel(p)) for s, p in track.pos.items()))
     return '\n'.join(out) + '\n'
 
 
-def main():
-    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    parser.add_argument('--output', default='data/cells/scenes/story.txt',
-                        help='the story to write')
-    parser.add_argument('--check', metavar='STORY',
-                        help='write nothing; exit 1 unless STORY is what would be written')
-    args = parser.parse_args()
-    text = story()
-    if args.check:
-        with open(args.check, encoding='ascii') as f:
-            if f.read() != text:
-                sys.exit(f'{args.check}: not what tools/shapes/cells_story.py writes; '
-                         'run it again')
-        return
-    with open(args.output, 'w', encoding='ascii') as f:
-        f.write(text)
-
-
 if __name__ == '__main__':
-    main()
+    story_script.main(__doc__.splitlines()[0], 'tools/shapes/cells_story.py', 'data/cells/scenes/story.txt', story)

@@ -27,10 +27,11 @@ keyframes where a straight line between two keyframes would not reproduce them; 
 written relative to their ion ("na1@45"), so they travel with it.
 """
 
-import argparse
 import math
 import random
-import sys
+
+import story_script
+from story_script import keyframes, lerp, pixel, write_actor
 
 PIXEL_ASPECT = (3 / 350) / (4 / 640)  # a pixel of the 640 x 350 screen at 4:3 is this much taller
 SODIUM_SHELL = 14  # pixels across from an ion's centre to a shell water's oxygen
@@ -45,10 +46,6 @@ WATER_BOUNDS = (62, 186, 538, 300)  # where a water's oxygen may stand: inside t
 THERMOMETER = (588, 198)
 LEVELS = [(32, [70, 62, 54, 46, 38, 30, 22]), (39, [22, 22, 30, 38, 46, 54, 62]),
           (46, [62, 54, 46, 38, 30, 22]), (52, [22, 22, 30, 38, 46, 54])]
-
-
-def lerp(a, b, t):
-    return (a[0] + (b[0] - a[0]) * t, a[1] + (b[1] - a[1]) * t)
 
 
 def smooth(t):
@@ -398,31 +395,6 @@ def closer_look(rng, first=32, last=57):
 # ---------------------------------------------------------------------------------------------
 # Writing the story.
 # ---------------------------------------------------------------------------------------------
-def pixel(p):
-    return (round(p[0]), round(p[1]))
-
-
-def keyframes(track):
-    """The fewest (scene, pixel) points whose straight lines give every pixel of the track."""
-    keep, i = [0], 0
-    while i < len(track) - 1:
-        j = i + 1
-        while j + 1 < len(track):
-            (s0, p0), (s1, p1) = track[i], track[j + 1]
-            if any(pixel(lerp(p0, p1, (s - s0) / (s1 - s0))) != p for s, p in track[i + 1:j + 1]):
-                break
-            j += 1
-        keep.append(j)
-        i = j
-    return [track[k] for k in keep]
-
-
-def write_ion(out, name, kind, positions):
-    out.append(f'actor {name} {kind}')
-    for scene, (x, y) in keyframes(positions):
-        out.append(f'  {scene:<3d}{x},{y}')
-
-
 def write_water(out, water, first, last, rng):
     out.append(f'actor {water.name} water')
     scene = first
@@ -455,12 +427,7 @@ HEADER = """\
 """
 
 
-def main():
-    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    parser.add_argument('--output', default='data/scenes/story.txt', help='the story to write')
-    parser.add_argument('--check', metavar='STORY',
-                        help='write nothing; exit 1 unless STORY is what would be written')
-    args = parser.parse_args()
+def story():
     rng = random.Random(7)
     out = [HEADER]
     out.append(f'shell sodium {SODIUM_SHELL}')
@@ -491,18 +458,12 @@ def main():
     out.append('\n# Scenes 32 to 57: a closer look; ions pulled out (32-38, 46-51) and hydrated '
                '(39-45, 52-57).')
     for ion in ions:
-        write_ion(out, ion.name, ion.kind, [(s, pixel(ion.pos[s])) for s in range(32, 58)])
+        write_actor(out, ion.name, ion.kind, [(s, pixel(ion.pos[s])) for s in range(32, 58)])
     for water in waters:
         write_water(out, water, 32, 57, turns)
-    text = '\n'.join(out) + '\n'
-    if args.check:
-        with open(args.check, encoding='ascii') as f:
-            if f.read() != text:
-                sys.exit(f'{args.check}: not what tools/shapes/choreography.py writes; run it again')
-        return
-    with open(args.output, 'w', encoding='ascii') as f:
-        f.write(text)
+    return '\n'.join(out) + '\n'
 
 
 if __name__ == '__main__':
-    main()
+    story_script.main(__doc__.splitlines()[0], 'tools/shapes/choreography.py',
+                      'data/scenes/story.txt', story)
