@@ -2,7 +2,6 @@
 // pictures at its prompts, and its failures with their messages and exit codes.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -14,6 +13,7 @@
 #include "platform/posix/png.h"
 #include "tests/dissolve/demonstration_data.h"
 #include "tests/support/child_process.h"
+#include "tests/support/lesson_run.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -27,24 +27,6 @@ constexpr std::uint32_t kRgbBlack = ega::kStandardColours[0];
 constexpr std::uint32_t kRgbRed = ega::kStandardColours[4];
 constexpr std::uint32_t kRgbMagenta = ega::kStandardColours[5];
 constexpr std::uint32_t kRgbWhite = ega::kStandardColours[15];
-
-// "Runtime error NNN at XXXX:XXXX." CR LF, NNN the number in three digits and XXXX upper-case
-// hexadecimal digits.
-bool is_error_report(const std::string& out, int number) {
-  char prefix[32];
-  std::snprintf(prefix, sizeof prefix, "Runtime error %03d at ", number);
-  const std::string head = prefix;
-  if (out.size() != head.size() + 9 + 3 || !out.starts_with(head) || !out.ends_with(".\r\n")) {
-    return false;
-  }
-  const std::string place = out.substr(head.size(), 9);
-  for (std::size_t i = 0; i < place.size(); ++i) {
-    const char ch = place[i];
-    const bool hex = (ch >= '0' && ch <= '9') || (ch >= 'A' && ch <= 'F');
-    if (i == 4 ? ch != ':' : !hex) return false;
-  }
-  return true;
-}
 
 class DissolveProgram : public testing::Test {
  protected:
@@ -75,12 +57,8 @@ class DissolveProgram : public testing::Test {
 
   // The snapshots of a run made with EGA_SNAPSHOTS=snapshots(), in the order taken.
   std::vector<ega::Picture> snapshots() const {
-    std::vector<fs::path> files;
-    for (const auto& entry : fs::directory_iterator(snapshot_folder()))
-      files.push_back(entry.path());
-    std::sort(files.begin(), files.end());
     std::vector<ega::Picture> pictures;
-    for (const fs::path& file : files)
+    for (const fs::path& file : files_in_order(snapshot_folder()))
       pictures.push_back(ega::read_png(file).value_or(ega::Picture{}));
     return pictures;
   }
@@ -92,13 +70,7 @@ class DissolveProgram : public testing::Test {
   }
 
   // The display file the program left behind, opened as a tool.
-  ega::Display display() const {
-    std::string error;
-    ega::Display d =
-        ega::Display::open((folder_ / "display").string(), ega::DisplayRole::kTool, error);
-    EXPECT_TRUE(d) << error;
-    return d;
-  }
+  ega::Display display() const { return display_left(folder_ / "display"); }
 
   fs::path folder_;
 };
@@ -109,12 +81,7 @@ TEST_F(DissolveProgram, TwelveEntersEndOnABlankGraphicsScreenWithExitCodeZero) {
   EXPECT_EQ(result.out, "");
   const ega::Display d = display();
   ASSERT_TRUE(d);
-  EXPECT_EQ(d.header().mode, ega::kModeGraphics);
-  const std::string blank(ega::kPageBytes, '\0');
-  for (int page : {0, 1}) {
-    EXPECT_EQ(std::string(reinterpret_cast<const char*>(d.page(page)), ega::kPageBytes), blank)
-        << "page " << page;
-  }
+  EXPECT_TRUE(blank_graphics_screen(d));
   // Every prompt showed its button on the page in view. The keys were all waiting before the
   // first run began, so every Enter after the first was typed during a run and answered the
   // next prompt at once.
@@ -213,7 +180,7 @@ TEST_P(DataFailure, EndsWithTheRuntimeErrorReport) {
   if (*c.environment != '\0') environment.emplace_back(c.environment);
   const ChildResult result = run(kEnters, environment);
   EXPECT_EQ(result.exit_code, c.error);
-  EXPECT_TRUE(is_error_report(result.out, c.error)) << result.out;
+  EXPECT_TRUE(is_runtime_error_report(result.out, c.error)) << result.out;
   const ega::Display d = display();
   ASSERT_TRUE(d);
   EXPECT_EQ(d.header().mode, ega::kModeGraphics);

@@ -1,12 +1,12 @@
 // Each lesson of the lesson engine as a process, on its real sprite and scene files as the build
 // puts them in the demo folder: its Enters end it with exit code 0 on a blank graphics screen,
 // the screen at each prompt is the reference picture that a person has looked at
-// (tests/fixtures/NAME/prompt-NN.png), and missing or broken files end it with the same runtime
-// errors as the dissolution lesson. After a deliberate change to the pictures or the story,
-// scripts/make-references writes the new references for review; the test never writes them.
+// (tests/fixtures/FOLDER/prompt-NN.png), and missing or broken files end it with the same
+// runtime errors in every lesson (dissolve's program test goes through each of its failures). After
+// a deliberate change to the pictures or the story, scripts/make-references writes the new
+// references for review; the test never writes them.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -17,6 +17,7 @@
 #include "platform/posix/display_file.h"
 #include "platform/posix/png.h"
 #include "tests/support/child_process.h"
+#include "tests/support/lesson_run.h"
 #include "tests/support/same_picture.h"
 #include "tests/support/temp_dir.h"
 
@@ -25,7 +26,9 @@ namespace {
 namespace fs = std::filesystem;
 
 struct LessonProgram {
-  const char* name;  // the program, and the stem of its data files
+  const char* name;        // the program
+  const char* stem;        // the stem of its data files
+  const char* references;  // its folder of reference pictures in the fixtures
   int prompts;
 };
 
@@ -33,18 +36,12 @@ void PrintTo(const LessonProgram& program, std::ostream* out) {
   *out << program.name;
 }
 
+// As scripts/make-references writes their references.
 constexpr LessonProgram kLessons[] = {
-    {"balance", 9},
-    {"cells", 12},
+    {"dissolve", "shapes", "lesson", 12},
+    {"balance", "balance", "balance", 9},
+    {"cells", "cells", "cells", 12},
 };
-
-// "Runtime error NNN at XXXX:XXXX." CR LF.
-bool is_error_report(const std::string& out, int number) {
-  char head[32];
-  std::snprintf(head, sizeof head, "Runtime error %03d at ", number);
-  return out.starts_with(head) && out.ends_with(".\r\n") &&
-         out.size() == std::string(head).size() + 9 + 3 && out[std::string(head).size() + 4] == ':';
-}
 
 class Lesson : public testing::TestWithParam<LessonProgram> {
  protected:
@@ -60,9 +57,9 @@ class Lesson : public testing::TestWithParam<LessonProgram> {
     fs::remove_all(folder_, ignored);
   }
 
-  std::string sprite_file() const { return std::string(GetParam().name) + ".out"; }
-  std::string scene_file() const { return std::string(GetParam().name) + ".tex"; }
-  fs::path references() const { return fs::path(EGA_FIXTURES) / GetParam().name; }
+  std::string sprite_file() const { return std::string(GetParam().stem) + ".out"; }
+  std::string scene_file() const { return std::string(GetParam().stem) + ".tex"; }
+  fs::path references() const { return fs::path(EGA_FIXTURES) / GetParam().references; }
 
   fs::path reference_of(int prompt) const {
     char name[32];
@@ -83,22 +80,7 @@ class Lesson : public testing::TestWithParam<LessonProgram> {
   }
   ChildResult run_all() const { return run(std::string(GetParam().prompts, '\r')); }
 
-  std::vector<fs::path> snapshots() const {
-    std::vector<fs::path> files;
-    for (const auto& entry : fs::directory_iterator(folder_ / "snapshots")) {
-      files.push_back(entry.path());
-    }
-    std::sort(files.begin(), files.end());
-    return files;
-  }
-
-  ega::Display display() const {
-    std::string error;
-    ega::Display d =
-        ega::Display::open((folder_ / "display").string(), ega::DisplayRole::kTool, error);
-    EXPECT_TRUE(d) << error;
-    return d;
-  }
+  std::vector<fs::path> snapshots() const { return files_in_order(folder_ / "snapshots"); }
 
   fs::path folder_;
 };
@@ -110,14 +92,9 @@ TEST_P(Lesson, ShowsTheReferencePictureAtEveryPromptAndEndsBlankWithZero) {
   const std::vector<fs::path> files = snapshots();
   ASSERT_EQ(files.size(), static_cast<std::size_t>(GetParam().prompts));
 
-  const ega::Display d = display();
+  const ega::Display d = display_left(folder_ / "display");
   ASSERT_TRUE(d);
-  EXPECT_EQ(d.header().mode, ega::kModeGraphics);
-  const std::string blank(ega::kPageBytes, '\0');
-  for (int page : {0, 1}) {
-    EXPECT_EQ(std::string(reinterpret_cast<const char*>(d.page(page)), ega::kPageBytes), blank)
-        << "page " << page;
-  }
+  EXPECT_TRUE(blank_graphics_screen(d));
 
   for (int p = 1; p <= GetParam().prompts; ++p) {
     const auto shown = ega::read_png(files[p - 1].string());
@@ -169,7 +146,8 @@ TEST_P(Lesson, MissingOrBrokenDataFilesEndWithTheRuntimeErrors) {
     }
     const ChildResult result = run_all();
     EXPECT_EQ(result.exit_code, damage.error) << damage.what;
-    EXPECT_TRUE(is_error_report(result.out, damage.error)) << damage.what << ": " << result.out;
+    EXPECT_TRUE(is_runtime_error_report(result.out, damage.error))
+        << damage.what << ": " << result.out;
   }
 }
 
