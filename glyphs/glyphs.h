@@ -1,5 +1,5 @@
-// The glyph table format that both programs share: 16 x 16 one-bit bitmaps of the Chinese
-// characters a program writes, with their GB2312 codes, and the look-ups over them.
+// The glyph table format that every program of the series shares: 16 x 16 one-bit bitmaps of the
+// Chinese characters a program writes, with their GB2312 codes, and the look-ups over them.
 //
 // GlyphTable: N glyphs of 32 bytes, no header, no gaps. Glyph n (from 1) takes bytes 32(n-1) to
 // 32n-1: 16 rows, top row first, each an unsigned 16-bit little-endian word whose bit 15 is the

@@ -110,6 +110,8 @@ TEST_P(LessonData, CheckPassesOnTheBuiltPair) {
   const ChildResult run = run_shapes({"check", sprites(), scenes()});
   EXPECT_EQ(run.exit_code, 0) << run.out << run.err;
   EXPECT_EQ(run.out.rfind("shapes check: " + sprites() + " (", 0), 0u) << run.out;
+  EXPECT_THAT(run.out, HasSubstr(" keep every rule of the lesson " + name() +
+                                 " and load as its program loads them\n"));
 }
 
 TEST_P(LessonData, CheckReportsAnElementThatIsNotConserved) {

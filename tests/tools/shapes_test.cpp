@@ -74,7 +74,7 @@ TEST_F(ShapesCommand, CheckPassesOnGoodPairs) {
     EXPECT_EQ(run.exit_code, 0) << scenes << ": " << run.out << run.err;
     EXPECT_EQ(run.out, "shapes check: " + sprites + " (" + std::to_string(pair.sprite_count) +
                            " sprites) and " + scenes +
-                           " (60 scenes) keep every rule of the demonstration and load as the "
+                           " (60 scenes) keep every rule of the lesson dissolve and load as its "
                            "program loads them\n");
   }
 }

@@ -38,13 +38,13 @@ constexpr char kBuildHelp[] =
 
 constexpr char kCheckHelp[] =
     "usage: shapes check [--lesson NAME] FILE.out FILE.tex\n"
-    "Checks a sprite file and a scene file against what the demonstration needs. The lesson\n"
-    "is NAME, else the one whose files are named like FILE.out (balance.out: balance), else\n"
-    "the dissolution lesson, which needs: at most 21\n"
-    "sprites, the legend's sprites 2, 3 and 5 in their places, the scene file's layout of one\n"
-    "line a scene, every placement inside the animation box of every run that plays it, no\n"
-    "overlap of sprites drawn by XOR, the energy indicator in entries 27 and 28 of scenes 32 to\n"
-    "57 with a fill that does not leak, Na+ and Cl- in equal numbers, scenes 58 to 60 empty.\n"
+    "Checks a sprite file and a scene file against what their lesson needs. The lesson is\n"
+    "NAME, else the one whose files are named like FILE.out (balance.out: balance), else the\n"
+    "dissolution lesson, which needs: at most 21 sprites, the legend's sprites 2, 3 and 5 in\n"
+    "their places, the scene file's layout of one line a scene, every placement inside the\n"
+    "animation box of every run that plays it, no overlap of sprites drawn by XOR, the energy\n"
+    "indicator in entries 27 and 28 of scenes 32 to 57 with a fill that does not leak, Na+ and\n"
+    "Cl- in equal numbers, scenes 58 to 60 empty.\n"
     "Another lesson needs, from its own tables: at most 21 sprites, its legend in place, every\n"
     "placement inside the box of every run that plays it, no overlap of sprites drawn by XOR,\n"
     "scenes that no run plays empty, and within a run every element conserved from scene to\n"
@@ -55,7 +55,7 @@ constexpr char kCheckHelp[] =
 constexpr char kSheetHelp[] =
     "usage: shapes sheet OUT.png [--lesson NAME] [FILE.out FILE.tex]\n"
     "Draws all 60 scenes of the files (default: shapes.out and shapes.tex in the current\n"
-    "folder, or NAME.out and NAME.tex of the lesson NAME) as the demonstration's player draws\n"
+    "folder, or NAME.out and NAME.tex of the lesson NAME) as the lessons' frame player draws\n"
     "them, beaker or apparatus included, numbered, on one contact sheet, and writes it as a\n"
     "PNG.\n";
 
@@ -230,8 +230,9 @@ int check(std::vector<std::string> args) {
   for (const std::string& problem : problems) std::cout << problem << "\n";
   if (!problems.empty()) return kExitProblems;
   std::cout << "shapes check: " << args[0] << " (" << sprites.size() << " sprites) and " << args[1]
-            << " (" << scenes.size() << " scenes) keep every rule of the demonstration and load "
-            << "as the program loads them\n";
+            << " (" << scenes.size() << " scenes) keep every rule of the lesson "
+            << (lesson != nullptr ? lesson->name : "dissolve") << " and load as its program loads "
+            << "them\n";
   return 0;
 }
 
