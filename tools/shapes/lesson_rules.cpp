@@ -80,19 +80,7 @@ struct LessonChecker {
       }
       const std::string label =
           names.sprites + ": sprite " + std::to_string(row.sprite) + " (of the legend)";
-      if (image == nullptr) {
-        problems.push_back(label + " is missing");
-        continue;
-      }
-      if (row.image_x + image->width > kScreenWidth) {
-        problems.push_back(label + " is " + std::to_string(image->width) + " px wide at x " +
-                           std::to_string(row.image_x) + " and crosses the right edge");
-      }
-      if (row.image_y + image->height > row.name_y) {
-        problems.push_back(label + " is " + std::to_string(image->height) + " px high at y " +
-                           std::to_string(row.image_y) + " and reaches its name at y " +
-                           std::to_string(row.name_y));
-      }
+      if (!check_legend_sprite(label, row, image, problems)) continue;
       const int characters = row.name.length / kGlyphCodeBytes;
       if (row.name_x + kNameStep * characters + 1 > kScreenWidth) {
         problems.push_back(label + ": its name of " + std::to_string(characters) +

@@ -79,19 +79,7 @@ struct Checker {
       const SpriteSource* image = sprite(place.sprite);
       const std::string label = file + ": sprite " + std::to_string(place.sprite) + " (" +
                                 legend_role(place.sprite) + " of the legend)";
-      if (image == nullptr) {
-        problems.push_back(label + " is missing");
-        continue;
-      }
-      if (place.image_x + image->width > kScreenWidth) {
-        problems.push_back(label + " is " + std::to_string(image->width) + " px wide at x " +
-                           std::to_string(place.image_x) + " and crosses the right edge");
-      }
-      if (place.image_y + image->height > place.name_y) {
-        problems.push_back(label + " is " + std::to_string(image->height) + " px high at y " +
-                           std::to_string(place.image_y) + " and reaches its name at y " +
-                           std::to_string(place.name_y));
-      }
+      check_legend_sprite(label, place, image, problems);
     }
   }
 
@@ -313,6 +301,24 @@ struct Checker {
 };
 
 }  // namespace
+
+bool check_legend_sprite(const std::string& label, const lesson::LegendRow& row,
+                         const SpriteSource* image, std::vector<std::string>& problems) {
+  if (image == nullptr) {
+    problems.push_back(label + " is missing");
+    return false;
+  }
+  if (row.image_x + image->width > kScreenWidth) {
+    problems.push_back(label + " is " + std::to_string(image->width) + " px wide at x " +
+                       std::to_string(row.image_x) + " and crosses the right edge");
+  }
+  if (row.image_y + image->height > row.name_y) {
+    problems.push_back(label + " is " + std::to_string(image->height) + " px high at y " +
+                       std::to_string(row.image_y) + " and reaches its name at y " +
+                       std::to_string(row.name_y));
+  }
+  return true;
+}
 
 void check_rules(const FileNames& names, const std::vector<SpriteSource>& sprites,
                  const SceneList& scenes, std::vector<std::string>& problems) {

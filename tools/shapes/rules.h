@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "lesson/lesson.h"
 #include "tools/shapes/sprite_source.h"
 #include "tools/shapes/story.h"
 
@@ -21,5 +22,11 @@ struct FileNames {
 // Appends a message to `problems` for every rule that the sprites and scenes break.
 void check_rules(const FileNames& names, const std::vector<SpriteSource>& sprites,
                  const SceneList& scenes, std::vector<std::string>& problems);
+
+// Appends a message, begun with `label`, for each rule that the sprite of a legend row breaks:
+// `image` (nullptr when the sprite file lacks it) is there, ends inside the screen's right edge
+// and above the row's name. False when it is missing.
+bool check_legend_sprite(const std::string& label, const lesson::LegendRow& row,
+                         const SpriteSource* image, std::vector<std::string>& problems);
 
 }  // namespace shapes
