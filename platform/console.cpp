@@ -32,8 +32,6 @@
 namespace ega {
 namespace {
 
-constexpr int kErrorPathNotFound = 3;
-constexpr int kErrorTooManyOpenFiles = 4;
 // More Ctrl-Break presses than this between two key reads count as this many: a corrupt or
 // wrapped break_count must not turn into billions of keys.
 constexpr std::uint32_t kMaxBreaksAtOnce = 16;

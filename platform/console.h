@@ -21,6 +21,7 @@
 // Runtime error numbers.
 inline constexpr int kErrorFileNotFound = 2;
 inline constexpr int kErrorPathNotFound = 3;
+inline constexpr int kErrorTooManyOpenFiles = 4;
 inline constexpr int kErrorAccessDenied = 5;
 inline constexpr int kErrorDiskRead = 100;
 inline constexpr int kErrorFileNotOpen = 103;  // a file used after it was closed
