@@ -32,10 +32,6 @@ Uint32 surface_colour(const SDL_Surface* surface, std::uint32_t rgb) {
   return SDL_MapRGB(surface->format, c.r, c.g, c.b);
 }
 
-int row_height(int text_size) {
-  return static_cast<int>(std::lround(text_size * kBarRowSpacing));
-}
-
 // One word of a line as the bar sets it, and whether a space joins it to the word before.
 struct Word {
   std::string text;
@@ -164,48 +160,6 @@ bool is_language_name(const std::string& name) {
 
 }  // namespace
 
-int bar_text_size(int picture_width) {
-  return std::max(kBarSmallestText, picture_width / kBarTextDivisor);
-}
-
-int bar_height(int picture_width) {
-  const int size = bar_text_size(picture_width);
-  return kBarRows * row_height(size) + static_cast<int>(std::lround(2 * kBarPadding * size));
-}
-
-BarPlacement place_picture_and_bar(int window_width, int window_height, ViewOptions options) {
-  if (window_width <= 0 || window_height <= 0) return {};
-  const Placement unit = unit_picture(options);
-  const auto fits = [&](int width) {
-    // Rounded up, so that the widest fitting picture is never taller than its shape allows.
-    const int height = (width * unit.height + unit.width - 1) / unit.width;
-    return width <= window_width && height + bar_height(width) <= window_height;
-  };
-  int width = 0;
-  if (options.integer) {
-    for (int scale = 1; fits(unit.width * scale); ++scale) width = unit.width * scale;
-  }
-  if (width == 0) {
-    // The widest picture whose bar still fits under it.
-    int low = 1;
-    int high = window_width;
-    while (low < high) {
-      const int middle = (low + high + 1) / 2;
-      if (fits(middle)) {
-        low = middle;
-      } else {
-        high = middle - 1;
-      }
-    }
-    width = low;
-  }
-  const int height = std::max(1, width * unit.height / unit.width);
-  const int bar = std::min(bar_height(width), std::max(0, window_height - height));
-  const int x = (window_width - width) / 2;
-  const int y = std::max(0, (window_height - height - bar) / 2);
-  return {{x, y, width, height}, {x, y + height, width, bar}};
-}
-
 BarFonts::BarFonts() : ready_(TTF_Init() == 0) {}
 
 BarFonts::~BarFonts() {
@@ -255,11 +209,11 @@ Picture render_bar(const std::vector<std::string>& lines, int width, int height,
     if (font == nullptr) return {};
     const int margin = size;
     rows = set_rows(words, font, width - 2 * margin);
-    const int needed = static_cast<int>(rows.size()) * row_height(size);
+    const int needed = static_cast<int>(rows.size()) * bar_row_height(size);
     if (needed <= height || size <= kBarSmallestText) break;
     size = std::max(kBarSmallestText, static_cast<int>(size * kTextStep));
   }
-  const int row = row_height(size);
+  const int row = bar_row_height(size);
   int y = (height - static_cast<int>(rows.size()) * row) / 2;
   for (const Row& r : rows) {
     draw_row(surface.get(), r, font, (width - r.width) / 2, y, row, error);

@@ -1,5 +1,5 @@
 // The monitor's subtitle bar: the lesson's captions in another language, in a bar under the
-// picture that never covers it. Where the bar lies is pure geometry beside view.h's; its text is
+// picture that never covers it. Where the bar lies is view/view.h's; its text is
 // drawn with SDL_ttf in DejaVu Sans (Debian's fonts-dejavu-core) into an RGB picture, which the
 // window shows and the screenshots append. Which lines it shows is the subtitles library's.
 #pragma once
@@ -13,36 +13,18 @@
 #include <string>
 #include <vector>
 
-#include "monitor/view.h"
 #include "platform/display.h"
 #include "platform/picture.h"
 #include "subtitles/places.h"
 #include "subtitles/subtitle_file.h"
+#include "view/view.h"
 
 namespace ega {
 
-inline constexpr int kBarRows = 3;             // rows of text the bar has room for
-inline constexpr int kBarTextDivisor = 32;     // text size: the picture's width / 32
-inline constexpr double kBarRowSpacing = 1.2;  // a row's height, in text sizes
-inline constexpr double kBarPadding = 0.5;     // above and below the rows, in text sizes
-inline constexpr int kBarSmallestText = 6;     // pixels
 inline constexpr std::uint32_t kBarColour = 0x181818;
 inline constexpr std::uint32_t kBarTextColour = 0xFFFFFF;
 inline constexpr std::uint32_t kBarEmphasisColour = 0xAA0000;  // the lesson's red
 inline constexpr const char* kBarFontFile = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
-
-// The text size of the bar under a picture `picture_width` pixels wide, and the bar's height.
-int bar_text_size(int picture_width);
-int bar_height(int picture_width);
-
-// The picture and the bar under it, the two centred together in the window and kept in shape,
-// the bar as wide as the picture; with `integer`, the picture at the largest whole multiple at
-// which both fit (fitted as without it when not even scale 1 does).
-struct BarPlacement {
-  Placement picture;
-  Placement bar;
-};
-BarPlacement place_picture_and_bar(int window_width, int window_height, ViewOptions options);
 
 // The fonts of the bar by pixel size, opened as they are first needed, and SDL_ttf for as long
 // as they live.

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "monitor/view.h"
+#include "view/view.h"
 
 namespace ega {
 

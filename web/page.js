@@ -41,13 +41,10 @@
   // The menu's choices that play a lesson, by their key.
   const kLessons = { 49: 'dissolve', 50: 'cells', 51: 'balance' };
   const kKeyNameBytes = 63;
-  // The subtitle bar, as the window draws it: text of the picture's width / 32, three rows of
-  // 1.2 times that, half of it above and below, emphasis in the lesson's red.
-  const kBarRows = 3;
-  const kBarTextDivisor = 32;
+  const kPlacedNumbers = 9;  // of _ega_place_picture: picture x, y, width, height, bar's, text
+  // The subtitle bar, as the window draws it: its size and place are the window's own code's (in
+  // the module), its rows 1.2 times its text high, emphasis in the lesson's red.
   const kBarRowSpacing = 1.2;
-  const kBarPadding = 0.5;
-  const kBarShare = (kBarRows * kBarRowSpacing + 2 * kBarPadding) / kBarTextDivisor;  // of width
   const kBarColour = '#181818';
   const kBarEmphasis = '#aa0000';
   const kBarFont = 'system-ui, sans-serif';
@@ -231,6 +228,7 @@
   async function series() {
     state.machine = await createProgram('menu');
     state.machine._ega_power_on();
+    layout();
     if (subtitles.on) loadSubtitles();
     let first = state.machine;
     let showMenu = true;
@@ -348,11 +346,11 @@
   // The bar drawn for a screenshot, 640 pixels wide: the lines wrapped at word ends, the rows
   // centred, as the window's screenshots have it.
   function barSheet() {
-    const size = kWidth / kBarTextDivisor;
+    const size = state.machine._ega_bar_text_size(kWidth);
     const row = size * kBarRowSpacing;
     const sheet = document.createElement('canvas');
     sheet.width = kWidth;
-    sheet.height = Math.round(kBarShare * kWidth);
+    sheet.height = state.machine._ega_bar_height(kWidth);
     const pen = sheet.getContext('2d');
     pen.fillStyle = kBarColour;
     pen.fillRect(0, 0, sheet.width, sheet.height);
@@ -408,35 +406,24 @@
     });
   }
 
-  // As large as the screen area allows in the picture's shape; with integer scaling the largest
-  // whole multiple of it in device pixels.
+  // Where the picture (and the subtitle bar under it) lies in the screen area, in device pixels,
+  // as the window places it: the window's own code, in the machine's module. Laid out once the
+  // machine is there.
   function layout() {
+    const module = state.machine;
+    if (!module) return;
     const box = screen.getBoundingClientRect();
     const ratio = window.devicePixelRatio || 1;
-    const unitWidth = kWidth;
-    const unitHeight = view.square ? kHeight : kStretchedHeight;
-    // With the subtitle bar, the picture and the bar under it fit together.
-    const share = subtitles.on ? kBarShare : 0;
-    const totalHeight = unitHeight + share * unitWidth;
-    const whole = Math.min(Math.floor(box.width * ratio / unitWidth),
-                           Math.floor(box.height * ratio / totalHeight));
-    let width = 0;
-    let height = 0;
-    if (view.integer && whole >= 1) {
-      width = unitWidth * whole / ratio;
-      height = unitHeight * whole / ratio;
-    } else if (box.width * totalHeight <= box.height * unitWidth) {
-      width = box.width;
-      height = box.width * unitHeight / unitWidth;
-    } else {
-      width = box.height * unitWidth / totalHeight;
-      height = width * unitHeight / unitWidth;
-    }
-    canvas.style.width = width + 'px';
-    canvas.style.height = height + 'px';
-    bar.style.width = width + 'px';
-    bar.style.height = share * width + 'px';
-    bar.style.fontSize = width / kBarTextDivisor + 'px';
+    const pointer = module._ega_place_picture(Math.floor(box.width * ratio),
+                                              Math.floor(box.height * ratio), view.square ? 1 : 0,
+                                              view.integer ? 1 : 0, subtitles.on ? 1 : 0);
+    const placed = new Int32Array(module.HEAPU8.buffer, pointer, kPlacedNumbers);
+    const [, , width, height, , , , barHeight, barText] = placed;
+    canvas.style.width = width / ratio + 'px';
+    canvas.style.height = height / ratio + 'px';
+    bar.style.width = width / ratio + 'px';
+    bar.style.height = barHeight / ratio + 'px';
+    bar.style.fontSize = barText / ratio + 'px';
   }
 
   function setView(name, on) {
@@ -626,7 +613,6 @@
     if (event.reason && event.reason.name === 'ExitStatus') event.preventDefault();
   });
 
-  layout();
   if (settings.subtitles !== null) setSubtitles(true);
   series().catch(function (error) {
     end('the series stopped: ' + (error && error.message ? error.message : error), -1);

@@ -1,5 +1,5 @@
-// The subtitle bar on its own: where it lies under the picture in windows of every shape, and
-// what it draws (wrapped rows, the emphasis in red, nothing for no place), without a window.
+// The subtitle bar on its own: what it draws (wrapped rows, the emphasis in red, nothing for no
+// place), without a window. Where it lies is tested with the picture's place (tests/view/).
 #include <gtest/gtest.h>
 
 #include <string>
@@ -8,59 +8,6 @@
 #include "monitor/subtitle_bar.h"
 
 namespace {
-
-struct LayoutCase {
-  const char* name;
-  int window_width, window_height;
-  ega::ViewOptions view;
-  ega::Placement picture;  // expected; the bar lies right under it
-};
-
-void PrintTo(const LayoutCase& row, std::ostream* out) {
-  *out << row.name;
-}
-
-class BarLayout : public testing::TestWithParam<LayoutCase> {};
-
-TEST_P(BarLayout, PutsTheBarUnderThePictureInsideTheWindow) {
-  const LayoutCase& row = GetParam();
-  const ega::BarPlacement both =
-      ega::place_picture_and_bar(row.window_width, row.window_height, row.view);
-  EXPECT_EQ(both.picture.x, row.picture.x);
-  EXPECT_EQ(both.picture.y, row.picture.y);
-  EXPECT_EQ(both.picture.width, row.picture.width);
-  EXPECT_EQ(both.picture.height, row.picture.height);
-  EXPECT_EQ(both.bar.x, both.picture.x);
-  EXPECT_EQ(both.bar.y, both.picture.y + both.picture.height);
-  EXPECT_EQ(both.bar.width, both.picture.width);
-  EXPECT_EQ(both.bar.height, ega::bar_height(both.picture.width));
-  EXPECT_LE(both.bar.y + both.bar.height, row.window_height);
-}
-
-// bar_height(640) is 92: text 20 pixels high, three rows of 24 pixels and 10 of padding above
-// and below; bar_height(1280) is 184.
-INSTANTIATE_TEST_SUITE_P(
-    Windows, BarLayout,
-    testing::Values(
-        LayoutCase{"SquareScaleOneJustFits", 640, 442, {true, true}, {0, 0, 640, 350}},
-        LayoutCase{"FourToThreeScaleOne", 640, 572, {false, false}, {0, 0, 640, 480}},
-        LayoutCase{"TallWindowCentresBoth", 640, 800, {false, false}, {0, 114, 640, 480}},
-        LayoutCase{"WideWindowFitsTheHeight", 2000, 572, {false, false}, {680, 0, 640, 480}},
-        LayoutCase{"IntegerKeepsAWholeScale", 1300, 1000, {false, true}, {330, 214, 640, 480}},
-        LayoutCase{"IntegerTwiceWhereBothFit", 1300, 1200, {false, true}, {10, 28, 1280, 960}}),
-    [](const testing::TestParamInfo<LayoutCase>& test) { return test.param.name; });
-
-TEST(BarLayout, GrowsWithThePicture) {
-  EXPECT_EQ(ega::bar_height(640), 92);
-  EXPECT_EQ(ega::bar_text_size(1280), 2 * ega::bar_text_size(640));
-  EXPECT_NEAR(ega::bar_height(1280), 2 * ega::bar_height(640), 2);
-  // Tiny or empty windows give no negative sizes.
-  for (const auto& [w, h] : {std::pair{0, 0}, {1, 1}, {30, 5}, {5, 300}}) {
-    const ega::BarPlacement both = ega::place_picture_and_bar(w, h, {});
-    EXPECT_GE(both.picture.width, 0);
-    EXPECT_GE(both.bar.height, 0);
-  }
-}
 
 // Counts the pixels of a band of rows [top, bottom) that are white, and those that are red.
 struct Ink {

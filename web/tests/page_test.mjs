@@ -161,15 +161,28 @@ test('Ctrl-Break, the on-screen keys, a tap on the Enter button, the shapes and 
     const r = document.getElementById('display').getBoundingClientRect();
     return [r.width, r.height];
   });
+  // Each is the size that the window's own placement gives for the screen area (asked of a
+  // fresh module here), to the pixel.
+  const windowPlaces = (square, integer) => page.evaluate(async (options) => {
+    const module = await window.createMenu({ noInitialRun: true });
+    const box = document.getElementById('screen').getBoundingClientRect();
+    const at = module._ega_place_picture(Math.floor(box.width), Math.floor(box.height),
+                                         options.square, options.integer, 0);
+    const placed = new Int32Array(module.HEAPU8.buffer, at, 4);
+    return [placed[2], placed[3]];
+  }, { square, integer });
   const [width, height] = await shape();
   assert.ok(Math.abs(width / height - 4 / 3) < 0.01, `${width} x ${height} is not 4:3`);
+  assert.deepEqual([width, height], await windowPlaces(0, 0));
   await page.keyboard.press('F8');
   const [squareWidth, squareHeight] = await shape();
   assert.ok(Math.abs(squareWidth / squareHeight - 640 / 350) < 0.01,
             `${squareWidth} x ${squareHeight} has no square pixels`);
+  assert.deepEqual([squareWidth, squareHeight], await windowPlaces(1, 0));
   await page.keyboard.press('F9');
   const [wholeWidth, wholeHeight] = await shape();
   assert.deepEqual([wholeWidth % 640, wholeHeight % 350], [0, 0]);
+  assert.deepEqual([wholeWidth, wholeHeight], await windowPlaces(1, 1));
   // The screenshot button saves the 4:3 picture and the raw 640 x 350 one.
   const downloads = fs.mkdtempSync(path.join(os.tmpdir(), 'ega-page-'));
   const client = await page.createCDPSession();
