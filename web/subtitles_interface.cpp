@@ -3,7 +3,8 @@
 // (/subtitles/LANG.txt), read and recognised by the same code as the window's.
 #include <emscripten.h>
 
-#include <fstream>
+#include <cstdio>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -14,6 +15,10 @@
 namespace {
 
 std::optional<subtitles::Subtitles> loaded;
+
+struct FileCloser {
+  void operator()(std::FILE* file) const { std::fclose(file); }
+};
 std::string answer;  // what the last call hands the page, NUL-terminated UTF-8
 
 // Two or three lower-case letters, then perhaps '-' and two to eight letters or digits.
@@ -42,14 +47,14 @@ EMSCRIPTEN_KEEPALIVE const char* ega_subtitles_load(const char* language) {
     return answer.c_str();
   }
   const std::string path = "/subtitles/" + name + ".txt";
-  std::ifstream file(path, std::ios::binary);
+  // C's files, not the C++ streams, whose locale machinery adds some 250 KiB to each module.
+  const std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
   if (!file) {
     answer = "no subtitles in '" + name + "'";
     return answer.c_str();
   }
   std::string text(subtitles::kMaxSubtitleFileBytes + 1, '\0');
-  file.read(text.data(), static_cast<std::streamsize>(text.size()));
-  text.resize(static_cast<std::size_t>(file.gcount()));
+  text.resize(std::fread(text.data(), 1, text.size(), file.get()));
   std::string error;
   loaded = subtitles::read_subtitles(text, error);
   answer = loaded ? "" : path + ": " + error;

@@ -2,7 +2,7 @@
 // the series played with keys (every prompt picture of the menu and the three lessons against
 // the native fixtures), Ctrl-Break, the on-screen keys and a tap on the picture's Enter button,
 // the picture's shapes and the screenshot button, a runtime error shown on the page, the hidden
-// page standing still, and one run at real speed that checks the pauses.
+// page standing still, one run at real speed that checks the pauses, and the single file's size.
 //
 // usage: node --test web/tests/page_test.mjs   (after scripts/build-web)
 // Settings: EGA_WEB_BUILD       the browser build's folder (default build-web)
@@ -88,6 +88,11 @@ const kLessons = [
   { key: '3', name: 'balance', prompts: 9, fixtures: 'balance' },
 ];
 
+test('the single-file page stays under 1 MiB, to open by double-click anywhere', () => {
+  const bytes = fs.statSync(new URL(single)).size;
+  assert.ok(bytes < 1024 * 1024, `series.html is ${bytes} bytes`);
+});
+
 test('the series played with keys shows every prompt exactly as the native build', async () => {
   const page = await open(site, '?speed=0&snapshots');
   if (process.env.EGA_WEB_SCREENSHOT) {
@@ -161,28 +166,32 @@ test('Ctrl-Break, the on-screen keys, a tap on the Enter button, the shapes and 
     const r = document.getElementById('display').getBoundingClientRect();
     return [r.width, r.height];
   });
-  // Each is the size that the window's own placement gives for the screen area (asked of a
-  // fresh module here), to the pixel.
-  const windowPlaces = (square, integer) => page.evaluate(async (options) => {
-    const module = await window.createMenu({ noInitialRun: true });
-    const box = document.getElementById('screen').getBoundingClientRect();
-    const at = module._ega_place_picture(Math.floor(box.width), Math.floor(box.height),
-                                         options.square, options.integer, 0);
-    const placed = new Int32Array(module.HEAPU8.buffer, at, 4);
-    return [placed[2], placed[3]];
-  }, { square, integer });
-  const [width, height] = await shape();
+  // Each is, once the page has laid out after the change, the size that the window's own
+  // placement gives for the screen area (asked of a module of the test's own), to the pixel.
+  await page.evaluate(async () => {
+    window.windowPlacement = await window.createMenu({ noInitialRun: true });
+  });
+  const placedAsTheWindowPlaces = async (square, integer) => {
+    await waitFor(page, (options) => {
+      const module = window.windowPlacement;
+      const box = document.getElementById('screen').getBoundingClientRect();
+      const at = module._ega_place_picture(Math.floor(box.width), Math.floor(box.height),
+                                           options.square, options.integer, 0);
+      const placed = new Int32Array(module.HEAPU8.buffer, at, 4);
+      const shown = document.getElementById('display').getBoundingClientRect();
+      return shown.width === placed[2] && shown.height === placed[3];
+    }, { square, integer });
+    return shape();
+  };
+  const [width, height] = await placedAsTheWindowPlaces(0, 0);
   assert.ok(Math.abs(width / height - 4 / 3) < 0.01, `${width} x ${height} is not 4:3`);
-  assert.deepEqual([width, height], await windowPlaces(0, 0));
   await page.keyboard.press('F8');
-  const [squareWidth, squareHeight] = await shape();
+  const [squareWidth, squareHeight] = await placedAsTheWindowPlaces(1, 0);
   assert.ok(Math.abs(squareWidth / squareHeight - 640 / 350) < 0.01,
             `${squareWidth} x ${squareHeight} has no square pixels`);
-  assert.deepEqual([squareWidth, squareHeight], await windowPlaces(1, 0));
   await page.keyboard.press('F9');
-  const [wholeWidth, wholeHeight] = await shape();
+  const [wholeWidth, wholeHeight] = await placedAsTheWindowPlaces(1, 1);
   assert.deepEqual([wholeWidth % 640, wholeHeight % 350], [0, 0]);
-  assert.deepEqual([wholeWidth, wholeHeight], await windowPlaces(1, 1));
   // The screenshot button saves the 4:3 picture and the raw 640 x 350 one.
   const downloads = fs.mkdtempSync(path.join(os.tmpdir(), 'ega-page-'));
   const client = await page.createCDPSession();
