@@ -90,6 +90,18 @@ ega::Display MonitorTest::open_display() const {
   return display;
 }
 
+std::int32_t MonitorTest::launcher_window() const {
+  std::int32_t monitor = 0;
+  const bool up = eventually(
+      [&] {
+        const ega::Display display = open_display();
+        monitor = std::atomic_ref<std::int32_t>(display.header().monitor_pid).load();
+        return monitor != 0 && ega::launcher_note(display.header()) != "";
+      },
+      kStartLimit);
+  return up ? monitor : 0;
+}
+
 int MonitorTest::run_demo(const std::string& name) const {
   ChildOptions options = child_options();
   options.folder = EGA_DEMO_DIR;

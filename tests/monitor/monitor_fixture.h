@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -36,6 +37,9 @@ class MonitorTest : public testing::Test {
   unsigned long window_of_monitor(pid_t pid);
   // The display file, opened as the tools open it.
   ega::Display open_display() const;
+  // Waits until a launcher's window is attached and the launcher has noted what its menu waits
+  // for: the window's process id, 0 if that never came.
+  std::int32_t launcher_window() const;
   // Runs a program of the demo folder there to its end; its exit code.
   int run_demo(const std::string& name) const;
   // Clicks the screen's pixel (x, y) where the monitor's window shows it at 4:3.

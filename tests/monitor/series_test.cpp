@@ -231,15 +231,8 @@ TEST_F(MonitorTest, ASecondLauncherOnTheDisplayIsRefusedBeforeItTakesAnyKey) {
   ChildOptions options = child_options();
   options.output = ChildOutput::kTogether;
   ChildProcess first = ChildProcess::start({built_demo("series").string()}, options);
-  std::int32_t monitor = 0;
-  ASSERT_TRUE(eventually(
-      [&] {
-        const ega::Display display = open_display();
-        monitor = std::atomic_ref<std::int32_t>(display.header().monitor_pid).load();
-        return monitor != 0 && ega::launcher_note(display.header()) != "";
-      },
-      kStartLimit))
-      << first.output();
+  const std::int32_t monitor = launcher_window();
+  ASSERT_NE(monitor, 0) << first.output();
 
   // The second one is refused although keys are waiting for the first.
   ASSERT_EQ(run_command({built_tool("ega").string(), "type", "x"}, child_options(), kStartLimit),
@@ -406,15 +399,8 @@ TEST_F(MonitorTest, TheWindowsTitleSaysWhatTheMenuWaitsForAndPassesOnTheWindowsO
   options.environment.push_back(path_with_tools());
   options.output = ChildOutput::kTogether;
   ChildProcess series = ChildProcess::start({(demo / "series").string(), "--square"}, options);
-  std::int32_t monitor = 0;
-  ASSERT_TRUE(eventually(
-      [&] {
-        const ega::Display display = open_display();
-        monitor = std::atomic_ref<std::int32_t>(display.header().monitor_pid).load();
-        return monitor != 0 && ega::launcher_note(display.header()) != "";
-      },
-      kStartLimit))
-      << series.output();
+  const std::int32_t monitor = launcher_window();
+  ASSERT_NE(monitor, 0) << series.output();
   const unsigned long window = window_of_monitor(monitor);
   ASSERT_NE(window, 0u);
   const std::string waiting = title_once_it_holds(screen_, window, " - menu: choose 1 to 4 [");
