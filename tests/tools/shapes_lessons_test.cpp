@@ -135,6 +135,18 @@ TEST_P(LessonData, CheckReportsAParticleThatJumps) {
   EXPECT_THAT(run.out, HasSubstr("px in scene 11: particles never jump\n"));
 }
 
+TEST_P(LessonData, CheckReportsSpritesThatOverlap) {
+  const std::size_t particle = first_particle(12);
+  const std::size_t other = particle + 1 < groups(12).size() ? particle + 1 : particle - 1;
+  change_group(12, other, groups(12)[particle]);  // drawn a second time where it stands
+  const ChildResult run = run_shapes({"check", sprites(), scenes()});
+  EXPECT_EQ(run.exit_code, 1) << run.err;
+  EXPECT_THAT(run.out, testing::MatchesRegex("(.*\n)?" + scenes() +
+                                             ": scene 12: entries [0-9]+ and [0-9]+ overlap in "
+                                             "[0-9]+ coloured pixels, which XOR drawing would "
+                                             "mix\n(.*\n)?"));
+}
+
 TEST_P(LessonData, SheetDrawsTheSixtyScenes) {
   const std::string png = (folder_ / "sheet.png").string();
   const ChildResult run = run_shapes({"sheet", png, sprites(), scenes()});

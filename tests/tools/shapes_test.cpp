@@ -9,7 +9,7 @@
 // legend-too-wide.out (sprite 2 is 61 pixels wide), leaking-outline.out (sprite 7's outline has
 // a gap), outside-box.tex (scene 14 places a water above its run's box), joined-line.tex (line 3
 // lacks the space after its last integer), lost-ion.tex (scene 8 keeps only one of the two ions
-// of scene 7).
+// of scene 7), overlap.tex (scene 14 places two waters at one place).
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -113,6 +113,9 @@ INSTANTIATE_TEST_SUITE_P(
         BrokenPair{"malformed/leaking-outline.out", "indicator.tex",
                    "indicator.tex: scene 32, entry 28: sprite 7 has no closed white outline "
                    "round its pixel (2, 2): the fill leaks out at its pixel (4, 2)"},
+        BrokenPair{"small.out", "malformed/overlap.tex",
+                   "malformed/overlap.tex: scene 14: entries 1 and 2 (sprites 5 and 5) overlap in "
+                   "8 coloured pixels from (301, 200), which XOR drawing would mix"},
         BrokenPair{"small.out", "malformed/lost-ion.tex",
                    "malformed/lost-ion.tex: scene 8: 1 ions where scene 7 has 2: ions are never "
                    "created or "
