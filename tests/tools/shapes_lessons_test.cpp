@@ -142,9 +142,10 @@ TEST_P(LessonData, CheckReportsSpritesThatOverlap) {
   const ChildResult run = run_shapes({"check", sprites(), scenes()});
   EXPECT_EQ(run.exit_code, 1) << run.err;
   EXPECT_THAT(run.out, testing::MatchesRegex("(.*\n)?" + scenes() +
-                                             ": scene 12: entries [0-9]+ and [0-9]+ overlap in "
-                                             "[0-9]+ coloured pixels, which XOR drawing would "
-                                             "mix\n(.*\n)?"));
+                                             ": scene 12: entries [0-9]+ and [0-9]+ \\(sprites "
+                                             "[0-9]+ and [0-9]+\\) overlap in [0-9]+ coloured "
+                                             "pixels from \\([0-9]+, [0-9]+\\), which XOR "
+                                             "drawing would mix\n(.*\n)?"));
 }
 
 TEST_P(LessonData, SheetDrawsTheSixtyScenes) {

@@ -138,32 +138,10 @@ struct LessonChecker {
 
   // Sprites drawn by XOR must not overlap in coloured pixels.
   void check_overlaps(int s) {
-    const auto& entries = scene(s);
-    std::vector<int> owner(static_cast<std::size_t>(kScreenWidth) * kScreenHeight, 0);
-    std::map<std::pair<int, int>, int> overlaps;  // entries -> pixels
-    const int count = std::min(static_cast<int>(entries.size()), kEntriesPerScene);
-    for (int e = 1; e <= count; ++e) {
-      const Placement& entry = entries[static_cast<std::size_t>(e - 1)];
-      const SpriteSource* image = sprite(entry.sprite);
-      if (image == nullptr || !drawable(*image, entry.x, entry.y)) continue;
-      for (int row = 0; row < image->height && entry.y + row < kScreenHeight; ++row) {
-        for (int column = 0; column < image->width; ++column) {
-          if (image->at(column, row) == 0) continue;
-          int& first =
-              owner[static_cast<std::size_t>((entry.y + row) * kScreenWidth + entry.x + column)];
-          if (first != 0) {
-            ++overlaps[{first, e}];
-          } else {
-            first = e;
-          }
-        }
-      }
-    }
-    for (const auto& [pair, pixels] : overlaps) {
-      report(s, 0,
-             "entries " + std::to_string(pair.first) + " and " + std::to_string(pair.second) +
-                 " overlap in " + std::to_string(pixels) +
-                 " coloured pixels, which XOR drawing would mix");
+    std::vector<int> owner;
+    for (const Overlap& overlap : find_overlaps(
+             scene(s), sprites, [](int) { return false; }, owner)) {
+      report(s, 0, overlap_rule(scene(s), overlap));
     }
   }
 

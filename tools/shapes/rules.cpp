@@ -188,38 +188,11 @@ struct Checker {
   // indicator, whose copies would cut it.
   void check_overlaps(int s) {
     const auto& scene = scenes[static_cast<std::size_t>(s - 1)];
-    std::vector<int> owner(static_cast<std::size_t>(kScreenWidth) * kScreenHeight, 0);
-    std::map<std::pair<int, int>, std::pair<int, FillPoint>> overlaps;  // entries -> count, first
     const int count = std::min(static_cast<int>(scene.size()), kEntriesPerScene);
-    for (int e = 1; e <= count; ++e) {
-      if (is_indicator(s, e)) continue;
-      const Placement& entry = scene[static_cast<std::size_t>(e - 1)];
-      const SpriteSource* image = sprite(entry.sprite);
-      if (image == nullptr || !drawable(*image, entry.x, entry.y)) continue;
-      for (int row = 0; row < image->height && entry.y + row < kScreenHeight; ++row) {
-        for (int column = 0; column < image->width; ++column) {
-          if (image->at(column, row) == 0) continue;
-          const int x = entry.x + column;
-          const int y = entry.y + row;
-          int& first = owner[static_cast<std::size_t>(y * kScreenWidth + x)];
-          if (first != 0) {
-            auto& found = overlaps[{first, e}];
-            if (found.first++ == 0) found.second = {x, y};
-          } else {
-            first = e;
-          }
-        }
-      }
-    }
-    for (const auto& [pair, found] : overlaps) {
-      const auto& [a, b] = pair;
-      report(s, 0,
-             "entries " + std::to_string(a) + " and " + std::to_string(b) + " (sprites " +
-                 std::to_string(scene[static_cast<std::size_t>(a - 1)].sprite) + " and " +
-                 std::to_string(scene[static_cast<std::size_t>(b - 1)].sprite) + ") overlap in " +
-                 std::to_string(found.first) + " coloured pixels from (" +
-                 std::to_string(found.second.x) + ", " + std::to_string(found.second.y) +
-                 "), which XOR drawing would mix");
+    std::vector<int> owner;
+    for (const Overlap& overlap : find_overlaps(
+             scene, sprites, [s](int e) { return is_indicator(s, e); }, owner)) {
+      report(s, 0, overlap_rule(scene, overlap));
     }
     if (!draws_indicator(s) || count < kIndicatorEntry + 1) return;
     for (int i = kIndicatorEntry; i <= kIndicatorEntry + 1; ++i) {
@@ -301,6 +274,54 @@ struct Checker {
 };
 
 }  // namespace
+
+std::vector<Overlap> find_overlaps(const std::vector<Placement>& scene,
+                                   const std::vector<SpriteSource>& sprites,
+                                   const std::function<bool(int entry)>& left_out,
+                                   std::vector<int>& owner) {
+  owner.assign(static_cast<std::size_t>(kScreenWidth) * kScreenHeight, 0);
+  std::map<std::pair<int, int>, Overlap> overlaps;
+  const int count = std::min(static_cast<int>(scene.size()), kEntriesPerScene);
+  for (int e = 1; e <= count; ++e) {
+    if (left_out(e)) continue;
+    const Placement& entry = scene[static_cast<std::size_t>(e - 1)];
+    if (entry.sprite < 1 || entry.sprite > static_cast<int>(sprites.size())) continue;
+    const SpriteSource& image = sprites[static_cast<std::size_t>(entry.sprite - 1)];
+    if (!drawable(image, entry.x, entry.y)) continue;
+    for (int row = 0; row < image.height && entry.y + row < kScreenHeight; ++row) {
+      for (int column = 0; column < image.width; ++column) {
+        if (image.at(column, row) == 0) continue;
+        const int x = entry.x + column;
+        const int y = entry.y + row;
+        int& first = owner[static_cast<std::size_t>(y * kScreenWidth + x)];
+        if (first != 0) {
+          Overlap& found = overlaps[{first, e}];
+          if (found.pixels++ == 0) {
+            found.first_entry = first;
+            found.second_entry = e;
+            found.at = {x, y};
+          }
+        } else {
+          first = e;
+        }
+      }
+    }
+  }
+  std::vector<Overlap> out;
+  for (const auto& [entries, overlap] : overlaps) out.push_back(overlap);
+  return out;
+}
+
+std::string overlap_rule(const std::vector<Placement>& scene, const Overlap& overlap) {
+  const auto sprite_of = [&scene](int e) {
+    return std::to_string(scene[static_cast<std::size_t>(e - 1)].sprite);
+  };
+  return "entries " + std::to_string(overlap.first_entry) + " and " +
+         std::to_string(overlap.second_entry) + " (sprites " + sprite_of(overlap.first_entry) +
+         " and " + sprite_of(overlap.second_entry) + ") overlap in " +
+         std::to_string(overlap.pixels) + " coloured pixels from (" + std::to_string(overlap.at.x) +
+         ", " + std::to_string(overlap.at.y) + "), which XOR drawing would mix";
+}
 
 bool check_legend_sprite(const std::string& label, const lesson::LegendRow& row,
                          const SpriteSource* image, std::vector<std::string>& problems) {
