@@ -122,6 +122,13 @@ void check_header_intact(const ega::DisplayHeader& before, DrawingMayChange may_
     expected.active_page = before.active_page;
     expected.visible_page = before.visible_page;
     expected.palette[0] = before.palette[0];
+    // SetVisualPage counts the pages it brings into view and notes the time of the last; the
+    // count only grows.
+    fuzz_require(now.flip_count - before.flip_count < 0x80000000u,
+                 "the flip count went back from " + std::to_string(before.flip_count) + " to " +
+                     std::to_string(now.flip_count));
+    expected.flip_count = before.flip_count;
+    expected.flip_time = before.flip_time;
   }
   const auto* a = reinterpret_cast<const std::uint8_t*>(&expected);
   const auto* b = reinterpret_cast<const std::uint8_t*>(&before);

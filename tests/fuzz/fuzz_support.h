@@ -36,8 +36,9 @@ void close_files_left_open();
 // The header of this process's display as it is now, to compare with after an input.
 ega::DisplayHeader display_header_copy();
 
-// What drawing may change in the header: the pages (SetActivePage, SetVisualPage) and the colour
-// that colour 0 shows as (SetBkColor); DrawingMayChange::kNothing for a writer that only paints.
+// What drawing may change in the header: the pages (SetActivePage, SetVisualPage, with the count
+// and time of the page flips) and the colour that colour 0 shows as (SetBkColor);
+// DrawingMayChange::kNothing for a writer that only paints.
 enum class DrawingMayChange { kNothing, kPagesAndBackground };
 
 // Aborts, saying what differs, unless the header still holds its identity (magic, version, size,
