@@ -5,8 +5,8 @@
 
 #include <atomic>
 
-#include "monitor/view.h"
 #include "tests/support/temp_dir.h"
+#include "view/view.h"
 
 std::filesystem::path built_tool(const std::string& name) {
   return std::filesystem::path(EGA_BINARY_DIR) / name;
