@@ -1,64 +1,150 @@
-// The lesson's caption texts where the lesson draws them, and their recognition on a page; see
-// places.h. The positions restate the script's title and the frame player's caption table in
-// screen terms; the texts and the glyphs are the lesson's own.
+// The lessons' caption texts where the lesson engine draws them, and their recognition on a
+// page; see places.h. Every position, scale, colour and text comes from the lessons' own tables
+// (title, caption areas and lines, legend, conclusion line) and glyph tables: nothing is stated
+// twice.
 #include "subtitles/places.h"
 
 #include <array>
+#include <string>
+#include <vector>
 
-#include "dissolve/dissolve_glyphs.h"
-#include "dissolve/texts.h"
+#include "balance/lesson.h"
+#include "cells/lesson.h"
+#include "dissolve/lesson.h"
 #include "glyphs/glyphs.h"
 #include "platform/graph.h"
 
 namespace subtitles {
 namespace {
 
-using namespace dissolve;  // the lesson's texts
+constexpr int kTitleScale = 4;  // as the engine writes the title
 
-constexpr int kGlyphStep = 15;  // unscaled columns from one character to the next
-
-// One text as the lesson draws it: at unscaled (x, y) of a viewport whose top is `top` screen
-// rows down (its left is always the screen's), at `scale`, in two colours.
+// One text as the engine draws it: at unscaled (x, y) of a viewport whose top-left corner is
+// (left, top) on the screen, at `scale`, in two colours, from its lesson's glyph table.
 struct CaptionText {
-  Place place;
-  int top;
+  int left, top;
   int x, y, scale;
-  std::uint8_t background, foreground;
+  std::uint16_t background, foreground;
   ShortText text;
+  // A later text of the same place paints over the last column of this one's last character,
+  // as a highlighted word written right after its sentence does.
+  bool last_column_covered = false;
 };
 
-// clang-format off
-constexpr CaptionText kCaptionTexts[] = {
-    // place               top   x    y  scale background foreground text
-    {Place::kTitle,        0,   30,  25,  4,   kBlack,    kRed,      kTitleCharacter1},
-    {Place::kTitle,        0,   55,  25,  4,   kBlack,    kYellow,   kTitleCharacter2},
-    {Place::kTitle,        0,   80,  25,  4,   kBlack,    kBlue,     kTitleCharacter3},
-    {Place::kTitle,        0,  105,  25,  4,   kBlack,    kGreen,    kTitleCharacter4},
-    {Place::kStage1,       0,   25,   0,  2,   kBlack,    kWhite,    kStage1Heading},
-    {Place::kStage1,       0,  580, 190,  1,   kBlack,    kWhite,    kChlorideIon},
-    {Place::kStage1,       0,  580, 248,  1,   kBlack,    kWhite,    kSodiumIon},
-    {Place::kStage1,       0,  580, 300,  1,   kBlack,    kWhite,    kWaterMolecule},
-    {Place::kStage2,       0,   25,   0,  2,   kBlack,    kWhite,    kStage2Heading},
-    {Place::kStage2,       0,  106,  40,  1,   kBlack,    kWhite,    kStage2Motion},
-    {Place::kStage3,      40,  106,   0,  1,   kBlack,    kWhite,    kStage3Solid},
-    {Place::kStage4,      40,  106,   0,  1,   kBlack,    kWhite,    kStage4Surround},
-    {Place::kStage5,      40,  106,   0,  1,   kBlack,    kWhite,    kStage5Heading},
-    {Place::kStage5,      40,  106,  25,  1,   kBlack,    kWhite,    kStage5Diffusion},
-    {Place::kStage5,      40,  290,  25,  1,   kRed,      kWhite,    kStage5Absorbed},
-    {Place::kStage6,       0,  106,  85,  1,   kBlack,    kWhite,    kStage6Hydration},
-    {Place::kStage6,       0,  290,  85,  1,   kRed,      kWhite,    kStage6Released},
-    {Place::kConclusion,   0,  106, 105,  1,   kRed,      kWhite,    kConclusionLine},
-    {Place::kStage7,       0,   25,   0,  2,   kBlue,     kWhite,    kStage7Heading},
-    {Place::kStage7,       0,   35,  19,  2,   kBlack,    kWhite,    kStage7Line1},
-    {Place::kStage7,       0,   35,  38,  2,   kBlack,    kWhite,    kStage7Line2},
-    {Place::kStage7,       0,   35,  57,  2,   kBlack,    kWhite,    kStage7Line3},
+// A text's box on the screen, corners included.
+struct Extent {
+  int x1, y1, x2, y2;
 };
-// clang-format on
 
-constexpr std::array<std::string_view, kPlaceCount> kPlaceNames = {
-    "title",   "stage 1", "stage 2",    "stage 3", "stage 4",
-    "stage 5", "stage 6", "conclusion", "stage 7",
+Extent extent_of(const CaptionText& caption) {
+  const int characters = caption.text.length / kGlyphCodeBytes;
+  const int s = caption.scale;
+  const int x1 = caption.left + s * caption.x;
+  const int y1 = caption.top + s * (caption.y + 1);
+  return {x1, y1, x1 + s * (lesson::kGlyphStep * (characters - 1) + kGlyphSize) - 1,
+          y1 + s * kGlyphSize - 1};
+}
+
+// Marks the texts whose last column a later one paints over, in the order they are drawn.
+std::vector<CaptionText> marked(std::vector<CaptionText> texts) {
+  for (std::size_t k = 0; k < texts.size(); ++k) {
+    const Extent own = extent_of(texts[k]);
+    const Extent column = {own.x2 - texts[k].scale + 1, own.y1, own.x2, own.y2};
+    for (std::size_t later = k + 1; later < texts.size(); ++later) {
+      const Extent over = extent_of(texts[later]);
+      if (over.x1 <= column.x1 && column.x2 <= over.x2 && over.y1 <= column.y1 &&
+          column.y2 <= over.y2) {
+        texts[k].last_column_covered = true;
+      }
+    }
+  }
+  return texts;
+}
+
+struct PlaceOfLesson {
+  const lesson::Lesson* lesson;
+  std::string name;
+  std::vector<CaptionText> texts;
+  // The lesson writes its conclusion line over this stage's captions.
+  bool under_conclusion = false;
+  Place conclusion = Place::kNone;  // the lesson's conclusion place
 };
+
+std::vector<CaptionText> title_texts(const lesson::Lesson& lesson) {
+  std::vector<CaptionText> texts;
+  for (const lesson::TitleCharacter& character : lesson.title) {
+    texts.push_back(
+        {0, 0, character.x, character.y, kTitleScale, kBlack, character.colour, character.text});
+  }
+  return marked(std::move(texts));
+}
+
+// What draw_caption writes for a stage: its lines in its viewport, then its legend's names.
+std::vector<CaptionText> stage_texts(const lesson::Lesson& lesson, lesson::CaptionStage stage) {
+  std::vector<CaptionText> texts;
+  for (const lesson::CaptionArea& area : lesson.caption_areas) {
+    if (area.stage != stage) continue;
+    for (const lesson::CaptionLine& line : lesson.caption_lines) {
+      if (line.stage != stage) continue;
+      texts.push_back({area.viewport.x1, area.viewport.y1, line.x, line.y, line.scale,
+                       line.background, kWhite, line.text});
+    }
+    if (!area.legend) continue;
+    for (const lesson::LegendRow& row : lesson.legend) {
+      if (row.stage == stage) {
+        texts.push_back({0, 0, row.name_x, row.name_y, 1, kBlack, kWhite, row.name});
+      }
+    }
+  }
+  return marked(std::move(texts));
+}
+
+// A lesson's places in the order it reaches them, named "LESSON: ...", appended to `places`.
+void add_places(const lesson::Lesson& lesson, std::vector<PlaceOfLesson>& places) {
+  const std::string prefix = std::string(lesson.name) + ": ";
+  const std::size_t first = places.size();
+  places.push_back({&lesson, prefix + "title", title_texts(lesson)});
+  std::vector<lesson::CaptionStage> seen;
+  std::size_t captioned = first;  // the place whose captions the last captioned run left
+  Place conclusion = Place::kNone;
+  for (const lesson::Run& run : lesson.runs) {
+    if (run.conclusion_before) {
+      if (conclusion == Place::kNone) {
+        conclusion = place_at(static_cast<int>(places.size()));
+        places.push_back({&lesson,
+                          prefix + "conclusion",
+                          {{0, 0, lesson.conclusion_x, lesson.conclusion_y, 1, kRed, kWhite,
+                            lesson.conclusion}}});
+      }
+      places[captioned].under_conclusion = true;
+    }
+    if (run.stage == 0) continue;
+    std::size_t at = places.size();
+    for (std::size_t k = first; k < places.size(); ++k) {
+      if (places[k].name == prefix + "stage " + std::to_string(run.stage)) at = k;
+    }
+    if (at == places.size()) {
+      std::vector<CaptionText> texts = stage_texts(lesson, run.stage);
+      if (texts.empty()) continue;  // a stage without captions is no place
+      places.push_back({&lesson, prefix + "stage " + std::to_string(run.stage), std::move(texts)});
+    }
+    captioned = at;
+  }
+  for (std::size_t k = first; k < places.size(); ++k) places[k].conclusion = conclusion;
+}
+
+const std::vector<PlaceOfLesson>& all_places() {
+  static const std::vector<PlaceOfLesson> places = [] {
+    std::vector<PlaceOfLesson> made;
+    for (const lesson::Lesson* lesson : lessons()) add_places(*lesson, made);
+    return made;
+  }();
+  return places;
+}
+
+const PlaceOfLesson& place_of(Place place) {
+  return all_places()[static_cast<std::size_t>(place_index(place))];
+}
 
 // The colour number at screen (x, y); none outside the screen.
 std::optional<std::uint8_t> pixel(Page page, int x, int y) {
@@ -68,20 +154,21 @@ std::optional<std::uint8_t> pixel(Page page, int x, int y) {
 
 // True when character j of the text stands on the page: every block of its cell in the ink or
 // the background colour as its glyph says, but for the last column of a character that the next
-// one paints over.
-bool character_stands(Page page, const CaptionText& caption, int j, bool last) {
-  const int n = find_glyph(kDissolveGlyphs.codes, caption.text[2 * j], caption.text[2 * j + 1]);
+// one, or a later text, paints over.
+bool character_stands(Page page, const lesson::GlyphTableView& glyphs, const CaptionText& caption,
+                      int j, bool last) {
+  const int n = find_glyph(glyphs.codes, caption.text[2 * j], caption.text[2 * j + 1]);
   if (n == 0) return false;
   GlyphRows rows{};
-  load_glyph(kDissolveGlyphs.table, n, rows);
+  load_glyph(glyphs.table, n, rows);
   const int s = caption.scale;
-  const int left = s * (caption.x + kGlyphStep * j);
+  const int left = caption.left + s * (caption.x + lesson::kGlyphStep * j);
   const int top = caption.top + s * (caption.y + 1);
-  const int columns = last ? kGlyphSize : kGlyphStep;
+  const int columns = last && !caption.last_column_covered ? kGlyphSize : lesson::kGlyphStep;
   for (int r = 0; r < kGlyphSize; ++r) {
     for (int c = 0; c < columns; ++c) {
       const bool ink = (rows[r] >> (kGlyphSize - 1 - c)) & 1u;
-      const std::uint8_t want = ink ? caption.foreground : caption.background;
+      const auto want = static_cast<std::uint8_t>(ink ? caption.foreground : caption.background);
       for (int dy = 0; dy < s; ++dy) {
         for (int dx = 0; dx < s; ++dx) {
           if (pixel(page, left + s * c + dx, top + s * r + dy) != want) return false;
@@ -92,20 +179,20 @@ bool character_stands(Page page, const CaptionText& caption, int j, bool last) {
   return true;
 }
 
-bool text_stands(Page page, const CaptionText& caption) {
+bool text_stands(Page page, const lesson::GlyphTableView& glyphs, const CaptionText& caption) {
   const int characters = caption.text.length / kGlyphCodeBytes;
   for (int j = 0; j < characters; ++j) {
-    if (!character_stands(page, caption, j, j == characters - 1)) return false;
+    if (!character_stands(page, glyphs, caption, j, j == characters - 1)) return false;
   }
   return characters > 0;
 }
 
 // True when every text of the place stands on the page.
-bool place_stands(Page page, Place place) {
-  for (const CaptionText& caption : kCaptionTexts) {
-    if (caption.place == place && !text_stands(page, caption)) return false;
+bool place_stands(Page page, const PlaceOfLesson& place) {
+  for (const CaptionText& caption : place.texts) {
+    if (!text_stands(page, place.lesson->glyphs, caption)) return false;
   }
-  return true;
+  return !place.texts.empty();
 }
 
 bool is_page(Page page) {
@@ -114,28 +201,40 @@ bool is_page(Page page) {
 
 }  // namespace
 
+std::span<const lesson::Lesson* const> lessons() {
+  static const std::array<const lesson::Lesson*, 3> kLessons = {
+      &dissolve::the_lesson(), &cells::the_lesson(), &balance::the_lesson()};
+  return kLessons;
+}
+
+int place_count() {
+  return static_cast<int>(all_places().size());
+}
+
 std::string_view place_name(Place place) {
-  if (place == Place::kNone) return {};
-  return kPlaceNames[static_cast<std::size_t>(place_index(place))];
+  if (place == Place::kNone || place_index(place) >= place_count()) return {};
+  return place_of(place).name;
 }
 
 std::optional<Place> place_named(std::string_view name) {
-  for (int n = 0; n < kPlaceCount; ++n) {
-    if (kPlaceNames[static_cast<std::size_t>(n)] == name) return place_at(n);
+  for (int n = 0; n < place_count(); ++n) {
+    if (place_of(place_at(n)).name == name) return place_at(n);
   }
   return std::nullopt;
 }
 
 Place place_on_screen(Page visible, Page hidden) {
   if (!is_page(visible)) return Place::kNone;
-  // The last place of the lesson first: its captions stand over what earlier stages left.
-  for (int n = kPlaceCount - 1; n >= 0; --n) {
-    const Place place = place_at(n);
+  // Each lesson's last place first: its captions stand over what earlier stages left. A
+  // lesson's places follow one another, so walking the series backwards keeps that order.
+  for (int n = place_count() - 1; n >= 0; --n) {
+    const PlaceOfLesson& place = place_of(place_at(n));
     if (!place_stands(visible, place)) continue;
-    if (place == Place::kStage6 && is_page(hidden) && place_stands(hidden, Place::kConclusion)) {
-      return Place::kConclusion;
+    if (place.under_conclusion && is_page(hidden) &&
+        place_stands(hidden, place_of(place.conclusion))) {
+      return place.conclusion;
     }
-    return place;
+    return place_at(n);
   }
   return Place::kNone;
 }

@@ -1,7 +1,8 @@
-// Where the lesson stands, read off the screen: which of its caption stages the page on view
-// carries, found by comparing the caption pixels with what the lesson's own texts and glyph
-// table draw there. Plain C++ on pages of colour numbers: no window, no files, no system calls,
-// so that every host of the machine (the window, the browser page) uses the same code.
+// Where the lesson on view stands, read off the screen: which place of which lesson of the
+// series the page on view carries, found by comparing the caption pixels with what the lessons'
+// own tables, texts and glyph tables draw there. Plain C++ on pages of colour numbers: no window,
+// no files, no system calls, so that every host of the machine (the window, the browser page)
+// uses the same code.
 #pragma once
 
 #include <cstdint>
@@ -9,28 +10,25 @@
 #include <span>
 #include <string_view>
 
+#include "lesson/lesson.h"
 #include "platform/display.h"
 
 namespace subtitles {
 
-// The lesson's places, in the order the lesson reaches them: the title screen, the caption
-// stages 1 to 7 of the frame player, and the conclusion line standing over stage 6's captions.
-enum class Place : std::uint8_t {
-  kNone,  // no caption of the lesson on view (another program, text mode, a blank screen)
-  kTitle,
-  kStage1,
-  kStage2,
-  kStage3,
-  kStage4,
-  kStage5,
-  kStage6,
-  kConclusion,
-  kStage7,
-};
+// A place of a lesson: its title screen, one of its caption stages, or its conclusion line
+// while it stands. The places of the series are numbered from 1 through its lessons in order
+// (dissolve, cells, balance), each lesson's in the order it reaches them: the title, then its
+// caption stages as its runs first show them, the conclusion right after the first run it is
+// written before. kNone is no place.
+enum class Place : std::uint16_t { kNone = 0 };
 
-inline constexpr int kPlaceCount = 9;  // the places but kNone
+// The lessons whose captions are followed, in the series' order.
+std::span<const lesson::Lesson* const> lessons();
 
-// Place number n (0 to kPlaceCount - 1) in the lesson's order, and back.
+// How many places the lessons have together.
+int place_count();
+
+// Place number n (0 to place_count() - 1) in the series' order, and back.
 constexpr Place place_at(int n) {
   return static_cast<Place>(n + 1);
 }
@@ -38,8 +36,8 @@ constexpr int place_index(Place place) {
   return static_cast<int>(place) - 1;
 }
 
-// The name that the subtitle files give a place: "title", "stage 1" ... "stage 7",
-// "conclusion"; empty for kNone.
+// The name that the subtitle files give a place, its lesson's name first: "dissolve: title",
+// "cells: stage 3", "balance: conclusion"; empty for kNone.
 std::string_view place_name(Place place);
 // The place of that name, if one has it.
 std::optional<Place> place_named(std::string_view name);
@@ -47,12 +45,12 @@ std::optional<Place> place_named(std::string_view name);
 // A display page: 640 x 350 colour numbers (0 to 15), row by row.
 using Page = std::span<const std::uint8_t>;
 
-// The place that the page on view shows. A place is on view when every caption text its stage
-// draws stands on the page pixel for pixel; of those, the one the lesson reaches last wins, as
-// later stages leave earlier captions in place. `hidden` is the other page: while the page on
-// view shows stage 6, a conclusion line on the hidden page counts, because the lesson flashes
-// that line by flipping between a page with it and one without. A page of the wrong size shows
-// nothing.
+// The place that the page on view shows. A place is on view when every caption text it draws
+// (with the legend's names and the title's characters) stands on the page pixel for pixel; of a
+// lesson's places on view, the one it reaches last wins, as later stages leave earlier captions
+// in place. `hidden` is the other page: while the page on view shows a stage that the conclusion
+// line is written over, that line on the hidden page counts, because the lesson flashes it by
+// flipping between a page with it and one without. A page of the wrong size shows nothing.
 Place place_on_screen(Page visible, Page hidden);
 
 // The place that a display shows: the page on view and the other one; none in text mode.

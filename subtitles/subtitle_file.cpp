@@ -54,22 +54,33 @@ std::string_view trim(std::string_view text) {
   return text;
 }
 
-std::string all_place_names() {
+// What the places of a lesson are called, for the message on a name that is none of them.
+std::string names_of_places(std::string_view name) {
+  const std::size_t colon = name.find(':');
+  const std::string_view lesson = trim(name.substr(0, colon));
   std::string names;
-  for (int n = 0; n < kPlaceCount; ++n) {
-    if (n > 0) names += ", ";
-    names += '[';
-    names += place_name(place_at(n));
+  for (int n = 0; n < place_count(); ++n) {
+    const std::string_view place = place_name(place_at(n));
+    if (colon == std::string_view::npos || place.substr(0, place.find(':')) != lesson) continue;
+    names += names.empty() ? "; the places of " + std::string(lesson) + " are [" : ", [";
+    names += place;
     names += ']';
   }
-  return names;
+  if (!names.empty()) return names;
+  std::string lessons_named;
+  for (const lesson::Lesson* lesson_of_series : lessons()) {
+    lessons_named += lessons_named.empty() ? "" : ", ";
+    lessons_named += lesson_of_series->name;
+  }
+  return "; a place is named after its lesson (" + lessons_named + "), such as [dissolve: stage 1]";
 }
 
 }  // namespace
 
 const std::vector<std::string>& Subtitles::of(Place place) const {
   static const std::vector<std::string> kNoLines;
-  if (place == Place::kNone) return kNoLines;
+  if (place == Place::kNone || place_index(place) >= static_cast<int>(lines.size()))
+    return kNoLines;
   return lines[static_cast<std::size_t>(place_index(place))];
 }
 
@@ -83,7 +94,8 @@ std::optional<Subtitles> read_subtitles(std::string_view text, std::string& erro
     return std::nullopt;
   }
   Subtitles subtitles;
-  std::array<bool, kPlaceCount> seen{};
+  subtitles.lines.resize(static_cast<std::size_t>(place_count()));
+  std::vector<bool> seen(subtitles.lines.size(), false);
   std::optional<Place> current;
   int number = 0;
   while (!text.empty()) {
@@ -97,16 +109,15 @@ std::optional<Subtitles> read_subtitles(std::string_view text, std::string& erro
       const std::string_view name = trim(line.substr(1, line.size() - 2));
       current = place_named(name);
       if (!current) {
-        error =
-            at + "unknown place [" + std::string(name) + "]; the places are " + all_place_names();
+        error = at + "unknown place [" + std::string(name) + "]" + names_of_places(name);
         return std::nullopt;
       }
-      bool& once = seen[static_cast<std::size_t>(place_index(*current))];
-      if (once) {
+      const auto once = static_cast<std::size_t>(place_index(*current));
+      if (seen[once]) {
         error = at + "[" + std::string(name) + "] again; each place has one section";
         return std::nullopt;
       }
-      once = true;
+      seen[once] = true;
       continue;
     }
     if (!current) {
@@ -119,10 +130,10 @@ std::optional<Subtitles> read_subtitles(std::string_view text, std::string& erro
     }
     subtitles.lines[static_cast<std::size_t>(place_index(*current))].emplace_back(line);
   }
-  for (int n = 0; n < kPlaceCount; ++n) {
+  for (int n = 0; n < place_count(); ++n) {
     const std::string name(place_name(place_at(n)));
     if (!seen[static_cast<std::size_t>(n)]) {
-      error = "no section [" + name + "]; every place of the lesson needs its subtitle";
+      error = "no section [" + name + "]; every place of the lessons needs its subtitle";
       return std::nullopt;
     }
     if (subtitles.lines[static_cast<std::size_t>(n)].empty()) {

@@ -1,16 +1,15 @@
-// The subtitle files: the lesson's captions in one language, as a teacher would say them, one
-// section a place of the lesson. Read from text in memory (the host reads the file), so that
-// every host uses the same reader.
+// The subtitle files: the lessons' captions in one language, as a teacher would say them, one
+// section a place of each lesson of the series. Read from text in memory (the host reads the
+// file), so that every host uses the same reader.
 //
 // Format (UTF-8 text, lines ending in LF or CR LF):
 //   # a comment            ignored, as are blank lines
-//   [stage 5]              a place, named as place_name() names it; each place once, all nine
-//   4) Dissolving          the place's subtitle lines, in order, at least one; the bar wraps
-//   ... *taken up*         long lines itself. Text between two '*' is emphasised, as the lesson
-//                          highlights the energy words in white on red.
+//   [dissolve: stage 5]    a place, named as place_name() names it: each place of every lesson
+//   4) Dissolving          once. Under it the place's subtitle lines, in order, at least one;
+//   ... *taken up*         the bar wraps long lines itself. Text between two '*' is emphasised,
+//                          as the lessons highlight words in white on red.
 #pragma once
 
-#include <array>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -24,13 +23,13 @@ inline constexpr std::size_t kMaxSubtitleFileBytes = 64 * 1024;
 inline constexpr char kEmphasisMark = '*';
 
 struct Subtitles {
-  std::array<std::vector<std::string>, kPlaceCount> lines;
+  std::vector<std::vector<std::string>> lines;  // place_count() of them, by place_index
 
   // The lines of a place; none for kNone.
   const std::vector<std::string>& of(Place place) const;
 };
 
-// Reads a subtitle file's text. Nothing, with `error` set ("line 12: unknown place [stage 8]"),
+// Reads a subtitle file's text. Nothing, with `error` set ("line 12: unknown place [cells: x]..."),
 // when it breaks the format: text before the first place, an unknown or repeated place, a place
 // missing or without lines, an unpaired '*', bytes that are not UTF-8, or more than
 // kMaxSubtitleFileBytes.

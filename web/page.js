@@ -8,7 +8,7 @@
 //   ?speed=N       the machine's speed, as EGA_SPEED (2 twice as fast; 0 or max skips pauses)
 //   ?leave-out=F   runs the programs without their run-time file F, to show what then happens
 //   ?snapshots     keeps the picture at every prompt (the tests compare them)
-//   ?subtitles=L   the captions of dissolve in language L (en) in a bar under the picture; the
+//   ?subtitles=L   the lessons' captions in language L (en) in a bar under the picture; the
 //                  Subtitles box and F7 turn it on (in English without this) and off
 //   ?presenter-keys=off  PageDown, Right, Down and Space go to the program as themselves
 //                  instead of giving Enter
@@ -277,7 +277,7 @@
   }
 
   // ------------------------------------------------------------------------------------------
-  // The subtitle bar: the place of dissolve that the display shows, found by the module, and
+  // The subtitle bar: the place of the lesson that the display shows, found by the module, and
   // that place's lines of the subtitle file, read by the machine's module.
   // ------------------------------------------------------------------------------------------
   function readText(module, pointer) {

@@ -61,7 +61,8 @@ EMSCRIPTEN_KEEPALIVE const char* ega_subtitles_load(const char* language) {
   return answer.c_str();
 }
 
-// The place that the display shows: 0 none, else 1 to 9 in the lesson's order.
+// The place that the display shows: 0 none, else 1 to place_count(), the lessons' places in
+// the series' order.
 EMSCRIPTEN_KEEPALIVE int ega_subtitle_place() {
   return static_cast<int>(subtitles::place_on_display(ega::browser_display()));
 }
@@ -70,7 +71,7 @@ EMSCRIPTEN_KEEPALIVE int ega_subtitle_place() {
 // emphasis; empty for none, or before the subtitles are read.
 EMSCRIPTEN_KEEPALIVE const char* ega_subtitle_lines(int place) {
   answer.clear();
-  if (loaded && place >= 1 && place <= subtitles::kPlaceCount) {
+  if (loaded && place >= 1 && place <= subtitles::place_count()) {
     for (const std::string& line : loaded->of(subtitles::place_at(place - 1))) {
       if (!answer.empty()) answer += '\n';
       answer += line;

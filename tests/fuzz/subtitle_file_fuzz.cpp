@@ -22,7 +22,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const auto read = subtitles::read_subtitles(text, error);
   check(read.has_value() == error.empty());
   if (!read) return 0;
-  for (int n = 0; n < subtitles::kPlaceCount; ++n) {
+  for (int n = 0; n < subtitles::place_count(); ++n) {
     const auto& lines = read->of(subtitles::place_at(n));
     check(!lines.empty());
     for (const std::string& line : lines) {

@@ -1,6 +1,6 @@
-// The subtitle bar in a real window on a virtual X screen, with the real lesson: at each of the
-// twelve prompts the bar under the picture shows, pixel for pixel, the subtitle of the place
-// the lesson is at, again when the lesson is started a second time; screenshots carry the bar
+// The subtitle bar in a real window on a virtual X screen, with the real lessons: at each prompt
+// of every lesson the bar under the picture shows, pixel for pixel, the subtitle of the place
+// the lesson is at, again when a lesson is started a second time; screenshots carry the bar
 // while it is on and not once F7 has turned it off.
 #include <algorithm>
 #include <atomic>
@@ -86,23 +86,25 @@ class SubtitleWindowTest : public MonitorTest {
     return bar;
   }
 
-  // Starts the lesson, its snapshots (one at each key read) in a folder of the run's own.
-  ChildProcess start_lesson() {
+  // Starts a lesson, its snapshots (one at each key read) in a folder of the run's own.
+  ChildProcess start_lesson(const std::string& program = "dissolve") {
     shots_ = folder_ / ("shots-" + std::to_string(++runs_));
     ChildOptions options = child_options();
     options.folder = EGA_DEMO_DIR;
     options.environment.push_back("EGA_SNAPSHOTS=" + shots_.string());
-    return ChildProcess::start({built_demo("dissolve").string()}, options);
+    return ChildProcess::start({built_demo(program).string()}, options);
   }
 
   // Waits until the lesson waits at prompt n (from 1), then until the window's bar shows the
   // subtitle of that prompt's place, and checks that it does.
-  void expect_bar_at_prompt(unsigned long window, int n) {
+  void expect_bar_at_prompt(unsigned long window, int n,
+                            const LessonPrompts& lesson = kDissolvePrompts) {
     char name[16];
     std::snprintf(name, sizeof name, "%03d.png", n);
     ASSERT_TRUE(eventually([&] { return std::filesystem::exists(shots_ / name); }, kStartLimit))
         << "the lesson did not reach prompt " << n;
-    const subtitles::Place place = kPlaceAtPrompt[static_cast<std::size_t>(n - 1)];
+    const subtitles::Place place = lesson.at(n);
+    ASSERT_NE(place, subtitles::Place::kNone) << "no such place";
     const ega::Picture want = expected_bar(place);
     ASSERT_GT(text_pixels(want), 100) << "the subtitle of prompt " << n << " draws no text";
     std::optional<ega::Picture> shown;
@@ -151,7 +153,7 @@ TEST_F(SubtitleWindowTest, ShowsTheSubtitleOfTheLessonsPlaceAtEveryPrompt) {
   ChildProcess monitor = start_monitor({"--square", "--integer", "--subtitles", "en"}, window);
   ASSERT_NE(window, 0u);
   ChildProcess lesson = start_lesson();
-  for (int n = 1; n <= kLessonPrompts; ++n) {
+  for (int n = 1; n <= kDissolvePrompts.prompts(); ++n) {
     SCOPED_TRACE("first run, prompt " + std::to_string(n));
     expect_bar_at_prompt(window, n);
     ASSERT_TRUE(lesson.write_input("\r"));
@@ -170,6 +172,23 @@ TEST_F(SubtitleWindowTest, ShowsTheSubtitleOfTheLessonsPlaceAtEveryPrompt) {
   EXPECT_TRUE(monitor.running());
 }
 
+TEST_F(SubtitleWindowTest, ShowsTheSubtitleOfTheOtherLessonsAtEveryPrompt) {
+  unsigned long window = 0;
+  ChildProcess monitor = start_monitor({"--square", "--integer", "--subtitles", "en"}, window);
+  ASSERT_NE(window, 0u);
+  for (const LessonPrompts* prompts : {&kCellsPrompts, &kBalancePrompts}) {
+    REQUIRE_BUILT(built_demo(prompts->program));
+    ChildProcess lesson = start_lesson(prompts->program);
+    for (int n = 1; n <= prompts->prompts(); ++n) {
+      SCOPED_TRACE(std::string(prompts->program) + ", prompt " + std::to_string(n));
+      expect_bar_at_prompt(window, n, *prompts);
+      ASSERT_TRUE(lesson.write_input("\r"));
+    }
+    ASSERT_EQ(lesson.wait(kStartLimit), 0) << prompts->program;
+  }
+  EXPECT_TRUE(monitor.running());
+}
+
 TEST_F(SubtitleWindowTest, AWindowOpenedHalfwayShowsWhereTheLessonIsOnceF7TurnsTheBarOn) {
   ChildProcess lesson = start_lesson();
   ASSERT_TRUE(lesson.write_input("\r\r\r\r"));
@@ -184,7 +203,7 @@ TEST_F(SubtitleWindowTest, AWindowOpenedHalfwayShowsWhereTheLessonIsOnceF7TurnsT
   const ega::BarPlacement both =
       ega::place_picture_and_bar(kWidth, ega::kScreenHeight, {.square = true, .integer = true});
   std::string error;
-  const ega::Picture want = ega::render_bar(subtitles_->of(kPlaceAtPrompt[4]), both.bar.width,
+  const ega::Picture want = ega::render_bar(subtitles_->of(kDissolvePrompts.at(5)), both.bar.width,
                                             both.bar.height, fonts_, error);
   ASSERT_TRUE(error.empty()) << error;
   ASSERT_GT(text_pixels(want), 100);
@@ -207,7 +226,7 @@ TEST_F(SubtitleWindowTest, ScreenshotsCarryTheBarOnlyWhileItIsOn) {
   expect_bar_at_prompt(window, 1);  // the title screen
   const std::optional<ega::Picture> display = snapshot();
   ASSERT_TRUE(display.has_value());
-  const ega::Picture bar = expected_bar(subtitles::Place::kTitle);
+  const ega::Picture bar = expected_bar(kDissolvePrompts.at(1));
 
   const auto [corrected, raw] = take_screenshots(window);
   EXPECT_TRUE(raw == ega::with_bar(*display, bar)) << raw.width << " x " << raw.height;

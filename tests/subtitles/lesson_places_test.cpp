@@ -1,7 +1,7 @@
-// The place recognition on the real lesson, the built program on its real files: at each of
-// the twelve prompts the display shows the place a person reads off the reference pictures, in
-// a first run, in a second run on the same display with Enters typed ahead, and after a run
-// killed halfway is started again.
+// The place recognition on the real lessons, the built programs on their real files: at each
+// prompt of every lesson the display shows the place a person reads off the reference pictures;
+// for dissolve also in a second run on the same display with Enters typed ahead, and after a
+// run killed halfway is started again.
 #include <gtest/gtest.h>
 #include <signal.h>
 
@@ -71,11 +71,13 @@ class LessonPlaces : public testing::Test {
 };
 
 TEST_F(LessonPlaces, EveryPromptShowsItsPlaceInEveryRunHoweverTheEntersCome) {
+  const LessonPrompts& dissolve = kDissolvePrompts;
+  const int prompts = dissolve.prompts();
   // A first run, one Enter at each prompt.
   ChildProcess first = start_lesson();
-  for (int n = 1; n <= kLessonPrompts; ++n) {
+  for (int n = 1; n <= prompts; ++n) {
     SCOPED_TRACE("first run, prompt " + std::to_string(n));
-    EXPECT_EQ(place_at_prompt(n), kPlaceAtPrompt[n - 1]);
+    EXPECT_EQ(place_at_prompt(n), dissolve.at(n));
     ASSERT_TRUE(first.write_input("\r"));
   }
   ASSERT_EQ(first.wait(kLimit), 0);
@@ -83,11 +85,11 @@ TEST_F(LessonPlaces, EveryPromptShowsItsPlaceInEveryRunHoweverTheEntersCome) {
   // A second run on the display the first left: three Enters typed ahead on the title screen
   // carry it to prompt 4 at once; it is killed at prompt 8, with the conclusion line on view.
   ChildProcess second = start_lesson();
-  EXPECT_EQ(place_at_prompt(1), subtitles::Place::kTitle);
+  EXPECT_EQ(place_at_prompt(1), dissolve.at(1));
   ASSERT_TRUE(second.write_input("\r\r\r"));
   for (int n = 4; n <= 8; ++n) {
     SCOPED_TRACE("second run, prompt " + std::to_string(n));
-    EXPECT_EQ(place_at_prompt(n), kPlaceAtPrompt[n - 1]);
+    EXPECT_EQ(place_at_prompt(n), dissolve.at(n));
     if (n < 8) {
       ASSERT_TRUE(second.write_input("\r"));
     }
@@ -99,29 +101,29 @@ TEST_F(LessonPlaces, EveryPromptShowsItsPlaceInEveryRunHoweverTheEntersCome) {
   ChildProcess third = start_lesson();
   for (int n = 1; n <= 2; ++n) {
     SCOPED_TRACE("third run, prompt " + std::to_string(n));
-    EXPECT_EQ(place_at_prompt(n), kPlaceAtPrompt[n - 1]);
+    EXPECT_EQ(place_at_prompt(n), dissolve.at(n));
     ASSERT_TRUE(third.write_input("\r"));
   }
-  ASSERT_TRUE(third.write_input(std::string(kLessonPrompts - 2, '\r')));
+  ASSERT_TRUE(third.write_input(std::string(static_cast<std::size_t>(prompts - 2), '\r')));
   EXPECT_EQ(third.wait(kLimit), 0);
   // The lesson ends on a blank screen: no subtitle.
-  EXPECT_EQ(place_at_prompt(kLessonPrompts), subtitles::Place::kNone);
+  EXPECT_EQ(place_at_prompt(prompts), subtitles::Place::kNone);
 }
 
-// The other lessons of the series draw no caption of this one: their subtitle bar stays empty.
-TEST_F(LessonPlaces, TheOtherLessonsShowNoPlaceOfDissolve) {
-  struct Lesson {
-    const char* program;
-    int prompts;
-  };
-  for (const Lesson& lesson : {Lesson{"balance", 9}, Lesson{"cells", 12}}) {
-    ChildProcess run = start_lesson(lesson.program);
-    for (int n = 1; n <= lesson.prompts; ++n) {
-      SCOPED_TRACE(std::string(lesson.program) + ", prompt " + std::to_string(n));
-      EXPECT_EQ(place_at_prompt(n), subtitles::Place::kNone);
+// The other lessons of the series, each played once: every prompt shows its own place, none of
+// another lesson's.
+TEST_F(LessonPlaces, EveryPromptOfTheOtherLessonsShowsItsPlace) {
+  for (const LessonPrompts* lesson : {&kCellsPrompts, &kBalancePrompts}) {
+    ChildProcess run = start_lesson(lesson->program);
+    for (int n = 1; n <= lesson->prompts(); ++n) {
+      SCOPED_TRACE(std::string(lesson->program) + ", prompt " + std::to_string(n));
+      ASSERT_NE(lesson->at(n), subtitles::Place::kNone) << "no such place";
+      EXPECT_EQ(subtitles::place_name(place_at_prompt(n)), subtitles::place_name(lesson->at(n)));
       ASSERT_TRUE(run.write_input("\r"));
     }
-    EXPECT_EQ(run.wait(kLimit), 0) << lesson.program;
+    EXPECT_EQ(run.wait(kLimit), 0) << lesson->program;
+    EXPECT_EQ(place_at_prompt(lesson->prompts()), subtitles::Place::kNone)
+        << "the lesson ends on a blank screen";
   }
 }
 

@@ -1,10 +1,11 @@
-// The place recognition on captions drawn by the lesson's own writer and frame player: each
-// stage alone, later stages over earlier ones, the conclusion line flashing between the pages,
-// and a caption that is not exactly what the lesson draws.
+// The place recognition on captions drawn by the lessons' own writer and engine: each stage of
+// every lesson alone, later stages over earlier ones, the conclusion line flashing between the
+// pages, and a caption that is not exactly what the lesson draws.
 #include <gtest/gtest.h>
 
 #include "dissolve/player.h"
 #include "dissolve/texts.h"
+#include "lesson/lesson.h"
 #include "lesson/write_glyphs.h"
 #include "platform/graph.h"
 #include "subtitles/places.h"
@@ -19,6 +20,11 @@ using subtitles::Place;
 
 subtitles::Page page_of(int page) {
   return {page_bytes(page), ega::kPageBytes};
+}
+
+// A place of dissolve, by its name in the subtitle files.
+Place named(const std::string& name) {
+  return subtitles::place_named("dissolve: " + name).value_or(Place::kNone);
 }
 
 // The place with `visible` on view and `hidden` behind it.
@@ -46,43 +52,42 @@ class Places : public testing::Test {
   }
 };
 
-// A caption stage drawn alone on page 0, and the place it gives.
-struct StageCase {
-  CaptionStage stage;
-  Place place;
-};
-
-class PlacesOfStages : public Places, public testing::WithParamInterface<StageCase> {};
-
-TEST_P(PlacesOfStages, EachStageDrawnAloneIsItsPlace) {
-  draw_caption(GetParam().stage);
-  EXPECT_EQ(place(0, 1), GetParam().place);
+// Every caption stage of every lesson, drawn alone on page 0 by the engine from the lesson's
+// table, is its place: its lines, the last column of a sentence under the highlighted word written
+// right after it, and its legend's names.
+TEST_F(Places, EachStageOfEveryLessonDrawnAloneIsItsPlace) {
+  int stages = 0;
+  for (const lesson::Lesson* lesson : subtitles::lessons()) {
+    use_glyph_table(lesson->glyphs);
+    for (const CaptionArea& area : lesson->caption_areas) {
+      const std::string name = std::string(lesson->name) + ": stage " + std::to_string(area.stage);
+      SCOPED_TRACE(name);
+      fill_page(0, kBlack);
+      lesson::draw_caption(*lesson, area.stage);
+      const Place want = subtitles::place_named(name).value_or(Place::kNone);
+      ASSERT_NE(want, Place::kNone) << "no such place";
+      EXPECT_EQ(subtitles::place_name(place(0, 1)), name);
+      ++stages;
+    }
+  }
+  EXPECT_EQ(stages, 7 + 10 + 7);
 }
-
-INSTANTIATE_TEST_SUITE_P(Stages, PlacesOfStages,
-                         testing::Values(StageCase{1, Place::kStage1}, StageCase{2, Place::kStage2},
-                                         StageCase{3, Place::kStage3}, StageCase{4, Place::kStage4},
-                                         StageCase{5, Place::kStage5}, StageCase{6, Place::kStage6},
-                                         StageCase{7, Place::kStage7}),
-                         [](const testing::TestParamInfo<StageCase>& test) {
-                           return "Stage" + std::to_string(test.param.stage);
-                         });
 
 TEST_F(Places, TheTitleIsItsPlaceAndABlankScreenNone) {
   EXPECT_EQ(place(0, 1), Place::kNone);
   draw_title();
-  EXPECT_EQ(place(0, 1), Place::kTitle);
+  EXPECT_EQ(place(0, 1), named("title"));
 }
 
 TEST_F(Places, ALaterStageWinsOverTheCaptionsItLeaves) {
   draw_caption(2);
   draw_caption(3);
-  EXPECT_EQ(place(0, 1), Place::kStage3);
+  EXPECT_EQ(place(0, 1), named("stage 3"));
   draw_caption(5);
   draw_caption(6);
-  EXPECT_EQ(place(0, 1), Place::kStage6);
+  EXPECT_EQ(place(0, 1), named("stage 6"));
   draw_conclusion_line();
-  EXPECT_EQ(place(0, 1), Place::kConclusion);
+  EXPECT_EQ(place(0, 1), named("conclusion"));
 }
 
 TEST_F(Places, TheFlashingConclusionLineHoldsOnEitherPageOverStageSix) {
@@ -93,27 +98,27 @@ TEST_F(Places, TheFlashingConclusionLineHoldsOnEitherPageOverStageSix) {
   SetActivePage(1);
   draw_caption(5);
   draw_caption(6);
-  EXPECT_EQ(place(0, 1), Place::kConclusion);
-  EXPECT_EQ(place(1, 0), Place::kConclusion);
-  EXPECT_EQ(place(1, 1), Place::kStage6);
+  EXPECT_EQ(place(0, 1), named("conclusion"));
+  EXPECT_EQ(place(1, 0), named("conclusion"));
+  EXPECT_EQ(place(1, 1), named("stage 6"));
   // Once the page on view shows stage 5 again, the line left on the other page no longer counts.
   draw_caption(5);
-  EXPECT_EQ(place(1, 0), Place::kStage5);
+  EXPECT_EQ(place(1, 0), named("stage 5"));
 }
 
 TEST_F(Places, OnePixelOffACaptionIsNotThatCaption) {
   draw_caption(6);
   draw_conclusion_line();
-  ASSERT_EQ(place(0, 1), Place::kConclusion);
+  ASSERT_EQ(place(0, 1), named("conclusion"));
   // The last column of the line's last character, which nothing paints over.
   const int last_column = 106 + 15 * (kConclusionLine.length / 2 - 1) + 15;
   set_pixel(0, last_column, 110, pixel(0, last_column, 110) == kRed ? kWhite : kRed);
-  EXPECT_EQ(place(0, 1), Place::kStage6);
+  EXPECT_EQ(place(0, 1), named("stage 6"));
   // Stage 6's captions with one of them a row too low are no stage 6 either.
   fill_page(0, kBlack);
   write_glyphs(106, 85, kStage6Hydration, 1, 1, kBlack, kWhite);
   write_glyphs(290, 85, kStage6Released, 1, 1, kRed, kWhite);
-  ASSERT_EQ(place(0, 1), Place::kStage6);
+  ASSERT_EQ(place(0, 1), named("stage 6"));
   fill_page(0, kBlack);
   write_glyphs(106, 86, kStage6Hydration, 1, 1, kBlack, kWhite);
   write_glyphs(290, 85, kStage6Released, 1, 1, kRed, kWhite);
@@ -124,7 +129,7 @@ TEST_F(Places, APageOfTheWrongSizeShowsNothing) {
   draw_title();
   EXPECT_EQ(subtitles::place_on_screen(page_of(0).first(ega::kPageBytes - 1), page_of(1)),
             Place::kNone);
-  EXPECT_EQ(subtitles::place_on_screen(page_of(0), {}), Place::kTitle);
+  EXPECT_EQ(subtitles::place_on_screen(page_of(0), {}), named("title"));
 }
 
 }  // namespace

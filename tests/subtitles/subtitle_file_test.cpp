@@ -18,7 +18,7 @@ using subtitles::Place;
 // A file with one line for every place, `extra` appended.
 std::string complete_file(const std::string& extra = "") {
   std::string text;
-  for (int n = 0; n < subtitles::kPlaceCount; ++n) {
+  for (int n = 0; n < subtitles::place_count(); ++n) {
     const Place place = subtitles::place_at(n);
     const std::string name(subtitles::place_name(place));
     text.append("[").append(name).append("]\n");
@@ -30,17 +30,20 @@ std::string complete_file(const std::string& extra = "") {
 // The same with the title section left out, to put another in front.
 std::string file_without_title() {
   const std::string text = complete_file();
-  return text.substr(text.find("[stage 1]"));
+  return text.substr(text.find("[dissolve: stage 1]"));
 }
 
 TEST(SubtitleFile, ReadsEveryPlaceWithItsLinesInOrder) {
   std::string error;
   const auto read = subtitles::read_subtitles(
-      "# a comment\r\n\n[ title ]\r\n  The Process   \r\nsecond line\n\n" + file_without_title(),
+      "# a comment\r\n\n[ dissolve: title ]\r\n  The Process   \r\nsecond line\n\n" +
+          file_without_title(),
       error);
   ASSERT_TRUE(read.has_value()) << error;
-  EXPECT_EQ(read->of(Place::kTitle), (std::vector<std::string>{"The Process", "second line"}));
-  EXPECT_EQ(read->of(Place::kStage7), (std::vector<std::string>{"line of stage 7"}));
+  EXPECT_EQ(read->of(subtitles::place_at(0)),
+            (std::vector<std::string>{"The Process", "second line"}));
+  EXPECT_EQ(read->of(*subtitles::place_named("cells: stage 10")),
+            (std::vector<std::string>{"line of cells: stage 10"}));
   EXPECT_TRUE(read->of(Place::kNone).empty());
 }
 
@@ -62,24 +65,37 @@ TEST_P(SubtitleFileRefuses, WithAMessageNamingTheLine) {
   EXPECT_EQ(error, GetParam().error);
 }
 
-const std::string kAllNames =
-    "[title], [stage 1], [stage 2], [stage 3], [stage 4], [stage 5], [stage 6], [conclusion], "
-    "[stage 7]";
+const std::string kPlacesOfBalance =
+    "[balance: title], [balance: stage 1], [balance: stage 2], [balance: stage 3], "
+    "[balance: stage 4], [balance: stage 5], [balance: stage 6], [balance: conclusion], "
+    "[balance: stage 7]";
+
+// The line after the complete file.
+const std::string kLineAfter = std::to_string(2 * 30 + 1);
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, SubtitleFileRefuses,
     testing::Values(
         Malformed{"TextBeforeAPlace", "# x\nhello\n" + complete_file(),
                   "line 2: a subtitle line before the first [place]"},
-        Malformed{"UnknownPlace", complete_file("[stage 8]\nx\n"),
-                  "line 19: unknown place [stage 8]; the places are " + kAllNames},
-        Malformed{"RepeatedPlace", complete_file("[stage 3]\nagain\n"),
-                  "line 19: [stage 3] again; each place has one section"},
-        Malformed{"MissingPlace", complete_file().substr(0, complete_file().find("[stage 7]")),
-                  "no section [stage 7]; every place of the lesson needs its subtitle"},
-        Malformed{"PlaceWithoutLines", "[title]\n# only a comment\n" + file_without_title(),
-                  "[title] has no lines"},
-        Malformed{"UnpairedEmphasis", "[title]\n*x\n" + file_without_title(),
+        Malformed{"UnknownPlace", complete_file("[balance: stage 8]\nx\n"),
+                  "line " + kLineAfter +
+                      ": unknown place [balance: stage 8]; the places of "
+                      "balance are " +
+                      kPlacesOfBalance},
+        Malformed{"UnknownLesson", complete_file("[stage 1]\nx\n"),
+                  "line " + kLineAfter +
+                      ": unknown place [stage 1]; a place is named after its "
+                      "lesson (dissolve, cells, balance), such as [dissolve: stage 1]"},
+        Malformed{"RepeatedPlace", complete_file("[cells: stage 3]\nagain\n"),
+                  "line " + kLineAfter + ": [cells: stage 3] again; each place has one section"},
+        Malformed{"MissingPlace",
+                  complete_file().substr(0, complete_file().find("[balance: stage 7]")),
+                  "no section [balance: stage 7]; every place of the lessons needs its subtitle"},
+        Malformed{"PlaceWithoutLines",
+                  "[dissolve: title]\n# only a comment\n" + file_without_title(),
+                  "[dissolve: title] has no lines"},
+        Malformed{"UnpairedEmphasis", "[dissolve: title]\n*x\n" + file_without_title(),
                   "line 2: an unpaired '*' (emphasis is marked *like this*)"},
         Malformed{"NotUtf8", complete_file("\xC3("), "not UTF-8 text"},
         Malformed{"CutShortUtf8", complete_file("\xE2\x82"), "not UTF-8 text"},
@@ -102,18 +118,21 @@ TEST(SubtitleFile, SplitsALineIntoPlainAndEmphasisedPieces) {
 }
 
 TEST(SubtitlePlaces, NamesGoBothWays) {
-  for (int n = 0; n < subtitles::kPlaceCount; ++n) {
+  ASSERT_EQ(subtitles::place_count(), 9 + 12 + 9);
+  for (int n = 0; n < subtitles::place_count(); ++n) {
     const Place place = subtitles::place_at(n);
     EXPECT_EQ(subtitles::place_named(subtitles::place_name(place)), place);
   }
   EXPECT_EQ(subtitles::place_name(Place::kNone), "");
   EXPECT_FALSE(subtitles::place_named("").has_value());
-  EXPECT_FALSE(subtitles::place_named("stage 0").has_value());
+  EXPECT_FALSE(subtitles::place_named("dissolve: stage 0").has_value());
+  EXPECT_FALSE(subtitles::place_named("stage 1").has_value());
+  EXPECT_EQ(subtitles::place_name(subtitles::place_at(subtitles::place_count())), "");
 }
 
-// Every subtitle file of the project: it reads, so every place has its lines and no section
-// names a place the lesson lacks; and every place has a prompt that shows it, so no line is
-// unused.
+// Every subtitle file of the project: it reads, so every place of every lesson has its lines and
+// no section names a place a lesson lacks; and every place has a prompt that shows it, so no
+// line is unused.
 TEST(SubtitleFiles, GiveALineForEveryPlaceOfTheLessonAndNoOther) {
   const std::filesystem::path folder = std::filesystem::path(EGA_SOURCE_DIR) / "data/subtitles";
   int files = 0;
@@ -124,7 +143,7 @@ TEST(SubtitleFiles, GiveALineForEveryPlaceOfTheLessonAndNoOther) {
     std::string error;
     const auto read = subtitles::read_subtitles(read_file(entry.path()), error);
     ASSERT_TRUE(read.has_value()) << error;
-    for (int n = 0; n < subtitles::kPlaceCount; ++n) {
+    for (int n = 0; n < subtitles::place_count(); ++n) {
       for (const std::string& line : read->lines[static_cast<std::size_t>(n)]) {
         EXPECT_FALSE(subtitles::split_emphasis(line).empty()) << line;
       }
@@ -132,9 +151,13 @@ TEST(SubtitleFiles, GiveALineForEveryPlaceOfTheLessonAndNoOther) {
   }
   EXPECT_TRUE(std::filesystem::exists(folder / "en.txt")) << "English comes first";
   EXPECT_GE(files, 1);
-  const std::set<Place> shown(kPlaceAtPrompt.begin(), kPlaceAtPrompt.end());
-  EXPECT_EQ(shown.size(), static_cast<std::size_t>(subtitles::kPlaceCount))
-      << "a place of the subtitle files that no prompt of the lesson shows";
+  std::set<Place> shown;
+  for (const LessonPrompts* lesson : kSeriesPrompts) {
+    for (int n = 1; n <= lesson->prompts(); ++n) shown.insert(lesson->at(n));
+  }
+  EXPECT_FALSE(shown.contains(Place::kNone)) << "a prompt's place that the lessons lack";
+  EXPECT_EQ(shown.size(), static_cast<std::size_t>(subtitles::place_count()))
+      << "a place of the subtitle files that no prompt of a lesson shows";
 }
 
 }  // namespace

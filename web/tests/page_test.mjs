@@ -333,9 +333,13 @@ function subtitleLines(language) {
   return lines;
 }
 
-// The place of dissolve at each of its prompts, as the native tests have it.
-const kPlaceAtPrompt = ['title', 'stage 1', 'stage 2', 'stage 3', 'stage 4', 'stage 5', 'stage 6',
-  'conclusion', 'stage 5', 'stage 6', 'conclusion', 'stage 7'];
+// The place of dissolve and of balance at each of their prompts, as the native tests have them.
+const kPlacesAtPrompts = [
+  { key: '1', name: 'dissolve', places: ['title', 'stage 1', 'stage 2', 'stage 3', 'stage 4',
+    'stage 5', 'stage 6', 'conclusion', 'stage 5', 'stage 6', 'conclusion', 'stage 7'] },
+  { key: '3', name: 'balance', places: ['title', 'stage 1', 'stage 2', 'stage 3', 'stage 4',
+    'stage 5', 'stage 6', 'conclusion', 'stage 7'] },
+];
 
 // Waits until the lesson waits at prompt n of its run (the page keeps a picture at every key
 // read), then until the bar shows `want`; what it shows then.
@@ -361,13 +365,16 @@ test('with ?subtitles=en the bar under the picture shows each prompt\'s place in
   // The menu is no place of the lesson: an empty bar.
   assert.deepEqual(await page.evaluate(() => window.series.subtitle),
                    { place: 0, lines: [] });
-  await page.keyboard.press('1');
-  for (let n = 1; n <= kPrompts; ++n) {
-    const want = english[kPlaceAtPrompt[n - 1]].join('\n');
-    const shown = await barAtPrompt(page, 'dissolve', n, want);
-    assert.equal(shown.hidden, false);
-    assert.equal(shown.text, want, `prompt ${n}, [${kPlaceAtPrompt[n - 1]}]`);
-    await page.keyboard.press('Enter');
+  for (const lesson of kPlacesAtPrompts) {
+    await page.keyboard.press(lesson.key);
+    for (let n = 1; n <= lesson.places.length; ++n) {
+      const place = `${lesson.name}: ${lesson.places[n - 1]}`;
+      const want = english[place].join('\n');
+      const shown = await barAtPrompt(page, lesson.name, n, want);
+      assert.equal(shown.hidden, false);
+      assert.equal(shown.text, want, `${lesson.name}, prompt ${n}, [${place}]`);
+      await page.keyboard.press('Enter');
+    }
   }
   // The bar lies under the picture, as wide as it, and never over it.
   const boxes = await page.evaluate(() => {
@@ -391,15 +398,15 @@ test('the bar is off unless asked for, and F7 or its box turns it on in English 
   await page.keyboard.press('1');
   await page.keyboard.press('Enter');
   await page.keyboard.press('F7');
-  const shown = await barAtPrompt(page, 'dissolve', 2, english['stage 1'].join('\n'));
+  const shown = await barAtPrompt(page, 'dissolve', 2, english['dissolve: stage 1'].join('\n'));
   assert.equal(shown.hidden, false);
-  assert.equal(shown.text, english['stage 1'].join('\n'));
+  assert.equal(shown.text, english['dissolve: stage 1'].join('\n'));
   await page.click('#subtitles-on');
   assert.equal(await page.evaluate(() => document.getElementById('subtitles').hidden), true);
   await page.keyboard.press('F7');
   await page.keyboard.press('Enter');
-  const again = await barAtPrompt(page, 'dissolve', 3, english['stage 2'].join('\n'));
-  assert.equal(again.text, english['stage 2'].join('\n'));
+  const again = await barAtPrompt(page, 'dissolve', 3, english['dissolve: stage 2'].join('\n'));
+  assert.equal(again.text, english['dissolve: stage 2'].join('\n'));
   // A screenshot with the bar draws it too, without a fault.
   await page.click('#screenshot');
   assert.deepEqual(page.errors, []);
