@@ -284,7 +284,9 @@ TEST_F(SubtitleWindowTest, TheLauncherOpensItsWindowWithTheBar) {
       },
       kStartLimit))
       << (shown ? std::to_string(shown->width) + " x " + std::to_string(shown->height) : "none");
-  ASSERT_TRUE(screen_.send_keys(window, {"4"}));
+  // A key that cannot be sent means the window is gone: the launcher's words say why.
+  ASSERT_TRUE(screen_.send_keys(window, {"4"}))
+      << "the window closed before the menu's choice; the launcher said: " << series.output();
   EXPECT_EQ(series.wait(kSeriesLimit), 0) << series.output();
 }
 
