@@ -73,8 +73,10 @@ bool VirtualScreen::start(std::string& error) {
   }
   ChildOptions options;
   options.keep_open = {ready[1]};
+  // No auto-repeat (-r): xdotool presses and releases each key, and on a loaded machine the
+  // release may come late enough for the server to repeat the key, typing it twice or more.
   server_ = ChildProcess::start({"Xvfb", "-displayfd", std::to_string(ready[1]), "-screen", "0",
-                                 "1024x768x24", "-nolisten", "tcp", "-noreset"},
+                                 "1024x768x24", "-nolisten", "tcp", "-noreset", "-r"},
                                 options);
   close(ready[1]);
   // Xvfb writes its display number to the pipe once it takes connections.
