@@ -14,8 +14,8 @@ import os from 'node:os';
 import path from 'node:path';
 import { after, before, test } from 'node:test';
 
-import { kPrompts, launch, open as openPage, pauseFigures, root, single, site, typeLessonAhead,
-  waitFor } from './page_driver.mjs';
+import { build, kPrompts, launch, open as openPage, pauseFigures, root, single, site,
+  typeLessonAhead, waitFor } from './page_driver.mjs';
 
 const fixtures = path.join(root, 'tests', 'fixtures');
 let browser = null;
@@ -88,9 +88,15 @@ const kLessons = [
   { key: '3', name: 'balance', prompts: 9, fixtures: 'balance' },
 ];
 
-test('the single-file page stays under 1 MiB, to open by double-click anywhere', () => {
+// The budget of the single file: 1 MB, 10^6 bytes.
+const kSingleBudgetBytes = 1000000;
+
+test('the single-file page stays under 1 MB, to open by double-click anywhere', () => {
   const bytes = fs.statSync(new URL(single)).size;
-  assert.ok(bytes < 1024 * 1024, `series.html is ${bytes} bytes`);
+  const parts = ['menu.js', 'lessons.js', 'page.js', 'page.css', 'index.html']
+    .map((name) => `${name} ${fs.statSync(path.join(build, 'site', name)).size}`).join(', ');
+  assert.ok(bytes < kSingleBudgetBytes,
+            `series.html is ${bytes} bytes, not under ${kSingleBudgetBytes}: ${parts}`);
 });
 
 test('the series played with keys shows every prompt exactly as the native build', async () => {
