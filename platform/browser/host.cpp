@@ -7,6 +7,7 @@
 #include <emscripten/heap.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 
 #include "platform/browser/browser_display.h"
@@ -28,9 +29,14 @@ namespace {
 constexpr std::int64_t kNanosecondsPerMillisecond = 1'000'000;
 // How long a key read sleeps before it looks again, as on the display file.
 constexpr int kKeyWaitMs = 200;
-// The page changes the machine's controls only while the module sleeps: a pause sleeps in
-// slices of this length, so that a pause, a step or a stop is seen within one.
-constexpr std::int64_t kControlLookNs = 20 * kNanosecondsPerMillisecond;
+// The page changes the machine's controls only while the module sleeps, and a sleep cannot be
+// woken early. A machine standing still looks again in slices of this length, so that the key
+// that resumes it takes effect at once...
+constexpr std::int64_t kStandingStillLookNs = 20 * kNanosecondsPerMillisecond;
+// ...and a running pause in slices of this length: a lesson's usual pause (50 ms) is one sleep,
+// since every sleep costs the page a trip out of the module and back, and a pause, step or stop
+// given meanwhile is still seen within a tenth of a second.
+constexpr std::int64_t kRunningLookNs = 100 * kNanosecondsPerMillisecond;
 
 alignas(8) DisplayMemory page_display;
 
@@ -119,8 +125,12 @@ void wake_controls(DisplayHeader&) {
 }
 
 void wait_for_controls(DisplayHeader&, std::uint32_t, std::int64_t deadline) {
-  const std::int64_t slice = monotonic_ns() + kControlLookNs;
-  sleep_until(deadline < 0 || deadline > slice ? slice : deadline);
+  const std::int64_t now = monotonic_ns();
+  if (deadline < 0) {
+    sleep_until(now + kStandingStillLookNs);
+    return;
+  }
+  sleep_until(std::min(deadline, now + kRunningLookNs));
 }
 
 // The page has no recorder that a flip must wait for: it shows every flip itself.
