@@ -75,6 +75,23 @@ class MachineControls : public testing::Test {
     return eventually([&] { return frame_times().size() >= count; }, kLimit);
   }
   static void sleep_ms(int ms) { std::this_thread::sleep_for(milliseconds(ms)); }
+  // The test's display, looked at as a tool; empty (with the reason printed) when it cannot be.
+  ega::Display look_at_display() const {
+    std::string error;
+    ega::Display display =
+        ega::Display::open((folder_ / "display").string(), ega::DisplayRole::kTool, error);
+    if (!display) ADD_FAILURE() << error;
+    return display;
+  }
+  // `ega record OUT` on the test's display, once the display names it as its recorder.
+  ChildProcess start_recorder(const std::string& out, const ega::Display& display) {
+    ChildProcess recorder = ChildProcess::start(
+        {kEga, "record", out},
+        {.environment = environment(), .output = ChildOutput::kSeparate, .limit = kLimit});
+    EXPECT_TRUE(eventually([&] { return display.header().recorder_pid == recorder.pid(); }, kLimit))
+        << "the recorder never attached";
+    return recorder;
+  }
 
   std::filesystem::path folder_ = make_temp_dir("ega-controls");
   std::filesystem::path frames_ = folder_ / "frames";
@@ -179,10 +196,8 @@ TEST_F(MachineControls, APausedMachineTakesNoKeyAndTheKeyThatResumesIsUsedUp) {
   ASSERT_EQ(ega({"pause"}), 0);
   ASSERT_EQ(ega({"type", "a"}), 0);  // typed ahead into the buffer: taken after the resume
   ASSERT_TRUE(probe.write_input("x"));
-  std::string error;
-  const ega::Display display =
-      ega::Display::open((folder_ / "display").string(), ega::DisplayRole::kTool, error);
-  ASSERT_TRUE(display) << error;
+  const ega::Display display = look_at_display();
+  ASSERT_TRUE(display);
   EXPECT_TRUE(eventually([&] { return display.header().paused == 0; }, kLimit));
   const ChildResult result = probe.finish();
   EXPECT_EQ(result.exit_code, 0) << result.err;
@@ -204,14 +219,9 @@ std::vector<double> video_frame_times(const std::filesystem::path& video) {
 
 TEST_F(MachineControls, ARecordingHoldsEveryFlipAtItsTimeWithThePauseLeftOut) {
   const std::filesystem::path video = folder_ / "run.mp4";
-  ChildProcess recorder = ChildProcess::start(
-      {kEga, "record", video.string()},
-      {.environment = environment(), .output = ChildOutput::kSeparate, .limit = kLimit});
-  std::string error;
-  const ega::Display display =
-      ega::Display::open((folder_ / "display").string(), ega::DisplayRole::kTool, error);
-  ASSERT_TRUE(display) << error;
-  ASSERT_TRUE(eventually([&] { return display.header().recorder_pid == recorder.pid(); }, kLimit));
+  const ega::Display display = look_at_display();
+  ASSERT_TRUE(display);
+  ChildProcess recorder = start_recorder(video.string(), display);
   ChildProcess probe = start_frames(6, 150);
   ASSERT_TRUE(frames_reach(3));
   ASSERT_EQ(ega({"pause"}), 0);
@@ -237,14 +247,9 @@ TEST_F(MachineControls, ARecordingHoldsEveryFlipAtItsTimeWithThePauseLeftOut) {
 }
 
 TEST_F(MachineControls, ARecordingMissesNoFlipAtNoPauses) {
-  ChildProcess recorder = ChildProcess::start(
-      {kEga, "record", (folder_ / "fast.webm").string()},
-      {.environment = environment(), .output = ChildOutput::kSeparate, .limit = kLimit});
-  std::string error;
-  const ega::Display display =
-      ega::Display::open((folder_ / "display").string(), ega::DisplayRole::kTool, error);
-  ASSERT_TRUE(display) << error;
-  ASSERT_TRUE(eventually([&] { return display.header().recorder_pid == recorder.pid(); }, kLimit));
+  const ega::Display display = look_at_display();
+  ASSERT_TRUE(display);
+  ChildProcess recorder = start_recorder((folder_ / "fast.webm").string(), display);
   ChildProcess probe = start_frames(40, 100, "max");
   ASSERT_EQ(probe.finish().exit_code, 0);
   ASSERT_EQ(ega({"record", "--stop"}), 0);
@@ -254,14 +259,9 @@ TEST_F(MachineControls, ARecordingMissesNoFlipAtNoPauses) {
 }
 
 TEST_F(MachineControls, ASecondRecorderIsRefused) {
-  ChildProcess first = ChildProcess::start(
-      {kEga, "record", (folder_ / "first.gif").string()},
-      {.environment = environment(), .output = ChildOutput::kSeparate, .limit = kLimit});
-  std::string error;
-  const ega::Display display =
-      ega::Display::open((folder_ / "display").string(), ega::DisplayRole::kTool, error);
-  ASSERT_TRUE(display) << error;
-  ASSERT_TRUE(eventually([&] { return display.header().recorder_pid == first.pid(); }, kLimit));
+  const ega::Display display = look_at_display();
+  ASSERT_TRUE(display);
+  ChildProcess first = start_recorder((folder_ / "first.gif").string(), display);
   EXPECT_EQ(ega({"record", (folder_ / "second.mp4").string()}), 1);
   first.signal(SIGINT);
   EXPECT_EQ(first.finish().exit_code, 0);
