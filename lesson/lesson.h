@@ -84,7 +84,8 @@ struct Lesson {
   std::span<const LegendRow> legend;
   std::span<const Run> runs;
   ShortText conclusion;  // written in white on red at scale 1
-  std::int16_t conclusion_x, conclusion_y;
+  // Where it stands: in the header band, below the captions, in every lesson so far.
+  std::int16_t conclusion_x = 106, conclusion_y = 105;
   GlyphTableView glyphs;
   const char* sprite_file;  // DOS-style 8.3 names, read from the current folder
   const char* scene_file;
