@@ -4,8 +4,7 @@
 #include "balance/lesson.h"
 
 #include "balance/texts.h"
-#include "platform/display.h"
-#include "platform/graph.h"
+#include "platform/graphics/graph.h"
 
 namespace balance {
 

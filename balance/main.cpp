@@ -1,6 +1,6 @@
 // The dissolution-equilibrium lesson: the platform's start-up, the lesson, exit code 0.
 #include "balance/lesson.h"
-#include "platform/console.h"
+#include "platform/runtime/console.h"
 
 int main() {
   start_platform();

@@ -8,8 +8,7 @@
 #include "cells/lesson.h"
 
 #include "cells/texts.h"
-#include "platform/display.h"
-#include "platform/graph.h"
+#include "platform/graphics/graph.h"
 
 namespace cells {
 namespace {

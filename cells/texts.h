@@ -5,7 +5,7 @@
 
 #include "cells/cells_glyphs.h"
 #include "glyphs/glyphs.h"
-#include "platform/short_text.h"
+#include "platform/runtime/short_text.h"
 
 namespace cells {
 

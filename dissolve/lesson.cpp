@@ -8,8 +8,7 @@
 #include "dissolve/texts.h"
 #include "lesson/scenes.h"
 #include "lesson/sprites.h"
-#include "platform/display.h"
-#include "platform/graph.h"
+#include "platform/graphics/graph.h"
 
 namespace dissolve {
 namespace {

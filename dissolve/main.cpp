@@ -1,6 +1,6 @@
 // The dissolution demonstration: the platform's start-up, the script, exit code 0.
 #include "dissolve/script.h"
-#include "platform/console.h"
+#include "platform/runtime/console.h"
 
 int main() {
   start_platform();

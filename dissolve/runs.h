@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "lesson/lesson.h"
-#include "platform/display.h"
+#include "platform/graphics/graph.h"
 
 namespace dissolve {
 

@@ -20,7 +20,7 @@
 #include <span>
 #include <string_view>
 
-#include "platform/short_text.h"
+#include "platform/runtime/short_text.h"
 
 inline constexpr int kGlyphSize = 16;               // pixels each way
 inline constexpr int kGlyphBytes = kGlyphSize * 2;  // bytes of one glyph in the table

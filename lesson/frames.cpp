@@ -5,9 +5,8 @@
 
 #include "lesson/scenes.h"
 #include "lesson/sprites.h"
-#include "platform/console.h"
-#include "platform/display.h"
-#include "platform/graph.h"
+#include "platform/graphics/graph.h"
+#include "platform/runtime/console.h"
 
 namespace lesson {
 

@@ -11,7 +11,7 @@
 
 #include "lesson/frames.h"
 #include "lesson/write_glyphs.h"
-#include "platform/short_text.h"
+#include "platform/runtime/short_text.h"
 
 namespace lesson {
 

@@ -1,8 +1,8 @@
 // The continue prompt: the Enter button and the key loop that waits for it.
 #include "lesson/prompt.h"
 
-#include "platform/console.h"
-#include "platform/display.h"
+#include "platform/graphics/graph.h"
+#include "platform/runtime/console.h"
 
 namespace lesson {
 

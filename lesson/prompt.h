@@ -5,7 +5,7 @@
 #include <array>
 #include <cstdint>
 
-#include "platform/graph.h"
+#include "platform/graphics/graph.h"
 
 namespace lesson {
 

@@ -22,7 +22,7 @@
 
 #include <cassert>
 
-#include "platform/console.h"
+#include "platform/runtime/console.h"
 
 namespace lesson {
 

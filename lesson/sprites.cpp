@@ -17,7 +17,7 @@
 // that ends inside a record is runtime error 100; records after the 21st are never read.
 #include "lesson/sprites.h"
 
-#include "platform/graph.h"
+#include "platform/graphics/graph.h"
 
 namespace lesson {
 

@@ -1,7 +1,7 @@
 // The opaque glyph writer over the glyph table that the lesson has selected.
 #include "lesson/write_glyphs.h"
 
-#include "platform/graph.h"
+#include "platform/graphics/graph.h"
 
 namespace lesson {
 

@@ -8,7 +8,7 @@
 #include <span>
 
 #include "glyphs/glyphs.h"
-#include "platform/short_text.h"
+#include "platform/runtime/short_text.h"
 
 namespace lesson {
 

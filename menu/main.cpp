@@ -1,7 +1,7 @@
 // The entry of `menu`: the platform's start-up, then the graphics mode, the menu screen, and the
 // end with exit code 0, leaving the picture on the display.
 #include "menu/menu.h"
-#include "platform/console.h"
+#include "platform/runtime/console.h"
 
 int main() {
   start_platform();

@@ -5,9 +5,8 @@
 
 #include "menu/menu_texts.h"
 #include "menu/write_styled.h"
-#include "platform/console.h"
-#include "platform/display.h"
-#include "platform/graph.h"
+#include "platform/graphics/graph.h"
+#include "platform/runtime/console.h"
 
 namespace menu {
 

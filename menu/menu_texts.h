@@ -7,7 +7,7 @@
 
 #include "glyphs/glyphs.h"
 #include "menu/menu_glyphs.h"
-#include "platform/short_text.h"
+#include "platform/runtime/short_text.h"
 
 namespace menu {
 

@@ -6,7 +6,7 @@
 
 #include "glyphs/glyphs.h"
 #include "menu/menu_glyphs.h"
-#include "platform/graph.h"
+#include "platform/graphics/graph.h"
 
 namespace menu {
 

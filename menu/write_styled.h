@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "platform/short_text.h"
+#include "platform/runtime/short_text.h"
 
 namespace menu {
 

@@ -3,8 +3,8 @@
 
 #include <algorithm>
 
-#include "platform/display.h"
-#include "platform/fonts.h"
+#include "platform/machine/display.h"
+#include "platform/machine/font_8x14.h"
 
 namespace ega {
 namespace {

@@ -9,7 +9,7 @@ namespace {
 
 struct NamedKey {
   SDL_Keycode key;
-  std::string_view code;  // the key's name in platform/key_table.h
+  std::string_view code;  // the key's name in platform/machine/key_table.h
 };
 
 constexpr NamedKey kNamedKeys[] = {

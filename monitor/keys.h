@@ -1,14 +1,14 @@
 // The monitor's keyboard: which key presses in the window are the window's own commands, which
 // is Ctrl-Break, and which key bytes the others put into the display's keyboard buffer. The
-// bytes themselves are the old keyboard's table (platform/key_table.h), shared with the page;
-// here SDL's keys are only given their names in it.
+// bytes themselves are the old keyboard's table (platform/machine/key_table.h), shared with the
+// page; here SDL's keys are only given their names in it.
 #pragma once
 
 #include <SDL.h>
 
 #include <cstdint>
 
-#include "platform/key_table.h"
+#include "platform/machine/key_table.h"
 
 namespace ega {
 
@@ -19,7 +19,7 @@ enum class WindowCommand {
   kToggleInteger,     // F9
   kToggleFullscreen,  // F11, Alt+Enter
   kScreenshot,        // F12
-  // The machine's controls (platform/controls.h):
+  // The machine's controls (platform/machine/controls.h):
   kTogglePause,  // Pause, Alt+Pause
   kStep,         // Ctrl+F10: one frame while paused
   kStop,         // Ctrl+F9: end the program, the launcher shows the menu again

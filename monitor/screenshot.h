@@ -5,8 +5,8 @@
 #include <filesystem>
 #include <string>
 
-#include "platform/display.h"
-#include "platform/picture.h"
+#include "platform/machine/display.h"
+#include "platform/machine/picture.h"
 
 namespace ega {
 

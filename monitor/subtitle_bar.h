@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/display.h"
-#include "platform/picture.h"
+#include "platform/machine/display.h"
+#include "platform/machine/picture.h"
 #include "subtitles/places.h"
 #include "subtitles/subtitle_file.h"
 #include "view/view.h"

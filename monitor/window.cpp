@@ -28,11 +28,11 @@
 #include "monitor/screenshot.h"
 #include "monitor/subtitle_bar.h"
 #include "monitor/window_manager.h"
-#include "platform/controls.h"
-#include "platform/display.h"
-#include "platform/picture.h"
+#include "platform/machine/controls.h"
+#include "platform/machine/display.h"
+#include "platform/machine/picture.h"
+#include "platform/machine/shared_field.h"
 #include "platform/posix/display_file.h"
-#include "platform/shared_field.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 // Under AddressSanitizer: no leak check at exit for the window. SDL loads X's extension and

@@ -12,7 +12,7 @@
 #include "cells/lesson.h"
 #include "dissolve/lesson.h"
 #include "glyphs/glyphs.h"
-#include "platform/graph.h"
+#include "platform/graphics/graph.h"
 
 namespace subtitles {
 namespace {

@@ -11,7 +11,7 @@
 #include <string_view>
 
 #include "lesson/lesson.h"
-#include "platform/display.h"
+#include "platform/machine/display.h"
 
 namespace subtitles {
 

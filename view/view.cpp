@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/display.h"
+#include "platform/machine/display.h"
 
 namespace ega {
 

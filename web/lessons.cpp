@@ -8,7 +8,7 @@
 #include "cells/lesson.h"
 #include "dissolve/script.h"
 #include "lesson/lesson.h"
-#include "platform/console.h"
+#include "platform/runtime/console.h"
 
 int main(int argc, char** argv) {
   const std::string_view lesson = argc > 1 ? argv[1] : "dissolve";

@@ -2,7 +2,7 @@
 // before a program starts and reads back after it has ended.
 #pragma once
 
-#include "platform/display.h"
+#include "platform/machine/display.h"
 
 namespace ega {
 

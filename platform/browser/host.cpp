@@ -11,7 +11,7 @@
 #include <cstdint>
 
 #include "platform/browser/browser_display.h"
-#include "platform/host.h"
+#include "platform/machine/host.h"
 
 extern "C" {
 // host_library.js
@@ -136,11 +136,11 @@ void wait_for_controls(DisplayHeader&, std::uint32_t, std::int64_t deadline) {
 // The page has no recorder that a flip must wait for: it shows every flip itself.
 void announce_flip(DisplayHeader&, std::uint32_t) {}
 
-void key_read_begins(const DisplayMemory&) {
+void key_read_begins(const DisplayMemory&, const std::string&) {
   ega_key_read_begins();
 }
 
-void page_shown(const DisplayMemory&, int page, std::int64_t) {
+void page_shown(const DisplayMemory&, int page, std::int64_t, const std::string&) {
   ega_page_shown(page);
 }
 

@@ -12,11 +12,11 @@
 #include <vector>
 
 #include "platform/browser/browser_display.h"
-#include "platform/controls.h"
-#include "platform/display.h"
-#include "platform/key_table.h"
-#include "platform/picture.h"
-#include "platform/shared_field.h"
+#include "platform/machine/controls.h"
+#include "platform/machine/display.h"
+#include "platform/machine/key_table.h"
+#include "platform/machine/picture.h"
+#include "platform/machine/shared_field.h"
 
 namespace {
 
@@ -107,9 +107,9 @@ EMSCRIPTEN_KEEPALIVE int ega_take_key() {
   return ega::pop_key(ega::browser_display().header, key) ? key : -1;
 }
 
-// The machine's controls (platform/controls.h), as the window gives them: `command` is 1 pause
-// or resume, 2 one frame (a running machine is paused first), 3 slower, 4 faster, 5 stop, 6 a key
-// press that resumes a paused machine. 1 when the machine is paused afterwards (for 6: when the
+// The machine's controls (platform/machine/controls.h), as the window gives them: `command` is 1
+// pause or resume, 2 one frame (a running machine is paused first), 3 slower, 4 faster, 5 stop, 6 a
+// key press that resumes a paused machine. 1 when the machine is paused afterwards (for 6: when the
 // key was taken for the resume and must reach no program), else 0.
 EMSCRIPTEN_KEEPALIVE int ega_control(int command) {
   ega::DisplayHeader& header = ega::browser_display().header;

@@ -9,9 +9,9 @@
 #include <climits>
 #include <cstdint>
 
-#include "platform/host.h"
+#include "platform/machine/host.h"
+#include "platform/machine/shared_field.h"
 #include "platform/posix/display_file.h"
-#include "platform/shared_field.h"
 
 namespace ega::host {
 namespace {

@@ -1,6 +1,6 @@
 // Opening, checking and claiming the display file (its layout and protocol are
-// platform/display.h's), and the host's side of the keyboard ring on it: the producers' lock,
-// the futex a blocked key read sleeps on, and whether a monitor is there to type.
+// platform/machine/display.h's), and the host's side of the keyboard ring on it: the producers'
+// lock, the futex a blocked key read sleeps on, and whether a monitor is there to type.
 #include "platform/posix/display_file.h"
 
 #include <fcntl.h>
@@ -19,8 +19,8 @@
 #include <mutex>
 #include <utility>
 
-#include "platform/host.h"
-#include "platform/shared_field.h"
+#include "platform/machine/host.h"
+#include "platform/machine/shared_field.h"
 
 namespace ega {
 namespace {

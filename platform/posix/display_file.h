@@ -1,5 +1,5 @@
 // The display as a file of the POSIX host: one memory-mapped file in the layout of
-// platform/display.h, shared by the running program, the monitor window and the `ega` tool.
+// platform/machine/display.h, shared by the running program, the monitor window and the `ega` tool.
 // display_file.cpp owns opening, checking, claiming and locking it, and the sleeping and waking
 // of a key read on it.
 #pragma once
@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/display.h"
+#include "platform/machine/display.h"
 
 namespace ega {
 

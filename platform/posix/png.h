@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/picture.h"
+#include "platform/machine/picture.h"
 
 namespace ega {
 

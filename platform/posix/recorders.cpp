@@ -1,10 +1,11 @@
-// The recorders of the POSIX host, as PNG files in folders that settings name:
+// The recorders of the POSIX host, as PNG files in the folders that the settings name (the
+// runtime hands them over, host.h):
 //   EGA_SNAPSHOTS  the picture on view as NNN.png before each key read
 //   EGA_FRAMES     every page that SetVisualPage brings into view as NNNNN.png, and in index.txt
 //                  the line "NNNNN.png MICROSECONDS", the time since the program started on the
 //                  monotonic clock less the time the machine stood still (paused), after a
 //                  header line that names the columns and the unit
-// The folders are made (their last folder only) and checked at start-up (console.cpp).
+// The folders are made (their last folder only) and checked at start-up (settings.cpp).
 // A failure is reported on standard error and never ends the program.
 #include <chrono>
 #include <cstdio>
@@ -12,10 +13,9 @@
 #include <fstream>
 #include <string>
 
-#include "platform/host.h"
-#include "platform/picture.h"
+#include "platform/machine/host.h"
+#include "platform/machine/picture.h"
 #include "platform/posix/png.h"
-#include "platform/settings.h"
 
 namespace ega::host {
 namespace {
@@ -28,9 +28,8 @@ const std::chrono::steady_clock::time_point kProgramStart = std::chrono::steady_
 
 }  // namespace
 
-void key_read_begins(const DisplayMemory& memory) {
+void key_read_begins(const DisplayMemory& memory, const std::string& folder) {
   static unsigned snapshot_number = 0;
-  const std::string& folder = settings().snapshot_folder;
   if (folder.empty()) return;
   char name[32];
   std::snprintf(name, sizeof name, "/%03u.png", ++snapshot_number);
@@ -41,8 +40,8 @@ void key_read_begins(const DisplayMemory& memory) {
 }
 
 // Writes the frame; a failure is reported once and ends the recording.
-void page_shown(const DisplayMemory& memory, int page, std::int64_t shown_ns) {
-  const std::string& folder = settings().frames_folder;
+void page_shown(const DisplayMemory& memory, int page, std::int64_t shown_ns,
+                const std::string& folder) {
   static bool failed = false;
   static int frame = 0;
   if (folder.empty() || failed) return;

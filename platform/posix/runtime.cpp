@@ -7,7 +7,7 @@
 #include <cerrno>
 #include <cstdint>
 
-#include "platform/host.h"
+#include "platform/machine/host.h"
 
 namespace ega::host {
 namespace {

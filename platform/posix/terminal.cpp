@@ -1,7 +1,7 @@
 // Standard input and the terminal of the POSIX host: a terminal is put in raw mode (no echo, no
 // line editing) and given its settings back on every way out, signals that end the program
 // included; Ctrl-C is counted as Ctrl-Break; bytes are read with a time limit. What the bytes
-// mean as keys is platform/keyboard.cpp's.
+// mean as keys is platform/runtime/keyboard.cpp's.
 #include <poll.h>
 #include <signal.h>
 #include <termios.h>
@@ -12,7 +12,7 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "platform/host.h"
+#include "platform/machine/host.h"
 #include "platform/posix/display_file.h"
 
 namespace ega {

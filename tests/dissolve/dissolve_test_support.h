@@ -10,10 +10,10 @@
 #include <filesystem>
 #include <string>
 
-#include "platform/display.h"
-#include "platform/graph.h"
-#include "platform/program_display.h"
-#include "platform/short_text.h"
+#include "platform/graphics/graph.h"
+#include "platform/machine/display.h"
+#include "platform/machine/program_display.h"
+#include "platform/runtime/short_text.h"
 #include "tests/support/temp_dir.h"
 
 // Makes the opaque writer draw from the dissolution lesson's glyph table, as its program does.

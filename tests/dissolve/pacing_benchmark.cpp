@@ -9,8 +9,8 @@
 #include "dissolve/player.h"
 #include "lesson/scenes.h"
 #include "lesson/sprites.h"
-#include "platform/console.h"
-#include "platform/graph.h"
+#include "platform/graphics/graph.h"
+#include "platform/runtime/console.h"
 #include "tests/dissolve/demonstration_data.h"
 #include "tests/support/temp_dir.h"
 

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/console.h"
 #include "platform/posix/display_file.h"
 #include "platform/posix/png.h"
+#include "platform/runtime/console.h"
 #include "tests/dissolve/demonstration_data.h"
 #include "tests/support/child_process.h"
 #include "tests/support/lesson_run.h"

@@ -6,7 +6,7 @@
 
 #include <vector>
 
-#include "platform/console.h"
+#include "platform/runtime/console.h"
 #include "tests/dissolve/dissolve_test_support.h"
 
 using namespace lesson;

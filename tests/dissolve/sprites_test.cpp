@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <vector>
 
-#include "platform/console.h"
+#include "platform/runtime/console.h"
 #include "tests/dissolve/dissolve_test_support.h"
 
 using namespace lesson;

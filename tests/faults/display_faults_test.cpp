@@ -11,8 +11,8 @@
 #include <fstream>
 #include <functional>
 
-#include "platform/console.h"
 #include "platform/posix/display_file.h"
+#include "platform/runtime/console.h"
 #include "tests/faults/demo_folder.h"
 #include "tests/support/temp_dir.h"
 

@@ -12,9 +12,9 @@
 #include <thread>
 
 #include "lesson/sprites.h"
-#include "platform/console.h"
-#include "platform/graph.h"
+#include "platform/graphics/graph.h"
 #include "platform/posix/display_file.h"
+#include "platform/runtime/console.h"
 #include "tests/faults/demo_folder.h"
 #include "tests/support/temp_dir.h"
 

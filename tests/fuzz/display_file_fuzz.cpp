@@ -11,7 +11,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/picture.h"
+#include "platform/machine/picture.h"
 #include "platform/posix/display_file.h"
 #include "tests/fuzz/fuzz_support.h"
 

@@ -5,7 +5,7 @@
 #include <span>
 #include <string>
 
-#include "platform/driver_file.h"
+#include "platform/graphics/driver_file.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   ega::DriverInfo info;

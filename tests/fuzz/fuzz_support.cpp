@@ -13,10 +13,10 @@
 #include <filesystem>
 #include <set>
 
-#include "platform/console.h"
-#include "platform/driver_file.h"
-#include "platform/graph.h"
-#include "platform/program_display.h"
+#include "platform/graphics/driver_file.h"
+#include "platform/graphics/graph.h"
+#include "platform/machine/program_display.h"
+#include "platform/runtime/console.h"
 #include "tests/support/temp_dir.h"
 
 extern "C" std::FILE* __real_fdopen(int fd, const char* mode);

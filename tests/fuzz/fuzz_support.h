@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/display.h"
+#include "platform/machine/display.h"
 
 // Once per process: makes a private folder and works in it (for the targets that need no
 // platform).

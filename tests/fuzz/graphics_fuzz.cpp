@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/display.h"
-#include "platform/graph.h"
+#include "platform/graphics/graph.h"
+#include "platform/machine/display.h"
 #include "tests/fuzz/fuzz_support.h"
 #include "tests/support/temp_dir.h"
 

@@ -5,7 +5,7 @@
 #include <cstdlib>
 
 #include "lesson/scenes.h"
-#include "platform/console.h"
+#include "platform/runtime/console.h"
 #include "tests/fuzz/fuzz_support.h"
 
 using namespace lesson;

@@ -5,8 +5,8 @@
 #include <cstdlib>
 
 #include "lesson/sprites.h"
-#include "platform/console.h"
-#include "platform/graph.h"
+#include "platform/graphics/graph.h"
+#include "platform/runtime/console.h"
 #include "tests/fuzz/fuzz_support.h"
 
 using namespace lesson;

@@ -5,7 +5,7 @@
 #include <span>
 #include <string>
 
-#include "platform/stroked_font.h"
+#include "platform/graphics/stroked_font.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   ega::StrokedFont font;

@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "platform/console.h"
+#include "platform/runtime/console.h"
 #include "tests/fuzz/fuzz_support.h"
 
 namespace {

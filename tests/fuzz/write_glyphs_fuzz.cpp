@@ -12,9 +12,9 @@
 
 #include "dissolve/dissolve_glyphs.h"
 #include "lesson/write_glyphs.h"
-#include "platform/display.h"
-#include "platform/graph.h"
-#include "platform/program_display.h"
+#include "platform/graphics/graph.h"
+#include "platform/machine/display.h"
+#include "platform/machine/program_display.h"
 #include "tests/fuzz/fuzz_support.h"
 
 using namespace lesson;

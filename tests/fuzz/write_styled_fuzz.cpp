@@ -12,9 +12,9 @@
 #include <string>
 
 #include "menu/write_styled.h"
-#include "platform/display.h"
-#include "platform/graph.h"
-#include "platform/program_display.h"
+#include "platform/graphics/graph.h"
+#include "platform/machine/display.h"
+#include "platform/machine/program_display.h"
 #include "tests/fuzz/fuzz_support.h"
 #include "tests/support/temp_dir.h"
 

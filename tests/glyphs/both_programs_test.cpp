@@ -7,7 +7,7 @@
 #include "lesson/write_glyphs.h"
 #include "menu/menu.h"
 #include "menu/write_styled.h"
-#include "platform/short_text.h"
+#include "platform/runtime/short_text.h"
 
 namespace {
 

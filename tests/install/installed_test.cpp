@@ -20,10 +20,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/console.h"
-#include "platform/picture.h"
+#include "platform/machine/picture.h"
 #include "platform/posix/display_file.h"
 #include "platform/posix/png.h"
+#include "platform/runtime/console.h"
 #include "tests/monitor/x_screen.h"
 #include "tests/support/child_process.h"
 #include "tests/support/temp_dir.h"

@@ -1,7 +1,7 @@
 // The recording stand-in for the graphics operations of the menu's writer (see fake_graph.h).
 #include "tests/menu/fake_graph.h"
 
-#include "platform/graph.h"
+#include "platform/graphics/graph.h"
 
 FakeGraph& fake_graph() {
   static FakeGraph graph;

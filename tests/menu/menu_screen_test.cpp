@@ -6,8 +6,8 @@
 #include <filesystem>
 
 #include "menu/menu.h"
-#include "platform/graph.h"
-#include "platform/program_display.h"
+#include "platform/graphics/graph.h"
+#include "platform/machine/program_display.h"
 #include "tests/menu/menu_test_support.h"
 
 using namespace menu;

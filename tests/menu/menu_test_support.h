@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "menu/menu_glyphs.h"
-#include "platform/display.h"
-#include "platform/graph.h"
+#include "platform/graphics/graph.h"
+#include "platform/machine/display.h"
 #include "platform/posix/png.h"
 #include "tests/support/same_picture.h"
 

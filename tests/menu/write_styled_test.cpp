@@ -10,8 +10,8 @@
 #include "menu/menu.h"
 #include "menu/menu_texts.h"
 #include "menu/write_styled.h"
-#include "platform/graph.h"
-#include "platform/program_display.h"
+#include "platform/graphics/graph.h"
+#include "platform/machine/program_display.h"
 #include "tests/menu/menu_test_support.h"
 
 using namespace menu;

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/controls.h"
+#include "platform/machine/controls.h"
 #include "tests/monitor/monitor_fixture.h"
 
 namespace {

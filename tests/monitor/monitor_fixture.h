@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/picture.h"
+#include "platform/machine/picture.h"
 #include "platform/posix/display_file.h"
 #include "tests/monitor/x_screen.h"
 #include "tests/support/child_process.h"

@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/console.h"
 #include "platform/posix/display_file.h"
 #include "platform/posix/png.h"
+#include "platform/runtime/console.h"
 #include "tests/monitor/monitor_fixture.h"
 #include "tests/support/temp_dir.h"
 

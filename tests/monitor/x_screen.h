@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/picture.h"
+#include "platform/machine/picture.h"
 #include "tests/support/child_process.h"
 
 // The X programs the tests need; empty when all are installed, else the missing one.

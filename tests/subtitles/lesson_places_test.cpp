@@ -9,7 +9,7 @@
 #include <filesystem>
 #include <string>
 
-#include "platform/display.h"
+#include "platform/machine/display.h"
 #include "platform/posix/display_file.h"
 #include "subtitles/places.h"
 #include "tests/subtitles/lesson_places.h"

@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <vector>
 
-#include "platform/display.h"
+#include "platform/machine/display.h"
 #include "platform/posix/png.h"
 #include "subtitles/places.h"
 

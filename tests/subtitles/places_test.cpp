@@ -7,7 +7,7 @@
 #include "dissolve/texts.h"
 #include "lesson/lesson.h"
 #include "lesson/write_glyphs.h"
-#include "platform/graph.h"
+#include "platform/graphics/graph.h"
 #include "subtitles/places.h"
 #include "tests/dissolve/dissolve_test_support.h"
 

@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/pause_clock.h"
-#include "platform/settings.h"
+#include "platform/runtime/pause_clock.h"
+#include "platform/runtime/settings.h"
 
 class FakePauseClock {
  public:

@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <string>
 
-#include "platform/console.h"
+#include "platform/runtime/console.h"
 #include "tests/support/temp_dir.h"
 
 int main(int argc, char** argv) {

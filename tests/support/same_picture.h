@@ -8,7 +8,7 @@
 #include <cstdio>
 #include <string>
 
-#include "platform/picture.h"
+#include "platform/machine/picture.h"
 
 // Success when `shown` and `reference` have the same size and the same colour at every pixel.
 inline testing::AssertionResult same_picture(const ega::Picture& shown,

@@ -16,9 +16,9 @@
 #include <thread>
 #include <vector>
 
-#include "platform/console.h"
-#include "platform/display.h"
+#include "platform/machine/display.h"
 #include "platform/posix/display_file.h"
+#include "platform/runtime/console.h"
 #include "tests/support/child_process.h"
 #include "tests/support/temp_dir.h"
 

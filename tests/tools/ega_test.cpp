@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/fonts.h"
+#include "platform/machine/font_8x14.h"
 #include "platform/posix/display_file.h"
 #include "platform/posix/png.h"
 #include "tests/support/child_process.h"

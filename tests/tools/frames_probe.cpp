@@ -8,8 +8,8 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "platform/console.h"
-#include "platform/graph.h"
+#include "platform/graphics/graph.h"
+#include "platform/runtime/console.h"
 
 int main(int argc, char** argv) {
   start_platform();

@@ -1,11 +1,11 @@
 // Writes the driver descriptor "EGAVGA.BGI" that this machine's graphics library reads: the one
-// mode of the emulated adapter and the display's aspect value (platform/driver_file.h).
+// mode of the emulated adapter and the display's aspect value (platform/graphics/driver_file.h).
 // Usage: bgi_generate OUT
 #include <cstdio>
 #include <fstream>
 #include <vector>
 
-#include "platform/driver_file.h"
+#include "platform/graphics/driver_file.h"
 
 int main(int argc, char** argv) {
   if (argc != 2) {

@@ -25,7 +25,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/stroked_font.h"
+#include "platform/graphics/stroked_font.h"
 
 namespace {
 

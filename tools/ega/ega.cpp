@@ -1,7 +1,7 @@
 // The `ega` command: snapshots of the emulated display, keys into its keyboard ring, its status
 // and reset, one key out of it, the launcher's claim and note, and the door to the monitor
 // window. Each subcommand is one small
-// function; opening and checking the display file belong to platform/display.cpp.
+// function; opening and checking the display file belong to platform/machine/display.cpp.
 #include <unistd.h>
 
 #include <cctype>
@@ -18,10 +18,10 @@
 #include <thread>
 #include <vector>
 
-#include "platform/controls.h"
+#include "platform/machine/controls.h"
+#include "platform/machine/shared_field.h"
 #include "platform/posix/display_file.h"
 #include "platform/posix/png.h"
-#include "platform/shared_field.h"
 #include "tools/ega/record.h"
 
 namespace {

@@ -22,10 +22,10 @@
 #include <fstream>
 #include <optional>
 
-#include "platform/controls.h"
-#include "platform/picture.h"
+#include "platform/machine/controls.h"
+#include "platform/machine/picture.h"
+#include "platform/machine/shared_field.h"
 #include "platform/posix/png.h"
-#include "platform/shared_field.h"
 
 namespace ega {
 namespace {

@@ -12,11 +12,11 @@
 #include <vector>
 
 #include "lesson/sprites.h"
-#include "platform/console.h"
-#include "platform/graph.h"
-#include "platform/picture.h"
+#include "platform/graphics/graph.h"
+#include "platform/machine/picture.h"
 #include "platform/posix/display_file.h"
 #include "platform/posix/png.h"
+#include "platform/runtime/console.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/display.h"
+#include "platform/machine/display.h"
 #include "tools/shapes/sprite_source.h"
 
 namespace shapes {

@@ -10,11 +10,11 @@
 #include "dissolve/script.h"
 #include "lesson/scenes.h"
 #include "lesson/sprites.h"
-#include "platform/console.h"
-#include "platform/driver_file.h"
-#include "platform/graph.h"
+#include "platform/graphics/driver_file.h"
+#include "platform/graphics/graph.h"
 #include "platform/posix/display_file.h"
 #include "platform/posix/png.h"
+#include "platform/runtime/console.h"
 
 namespace shapes {
 

@@ -6,7 +6,7 @@
 
 #include "dissolve/lesson.h"
 #include "lesson/sprites.h"
-#include "platform/graph.h"
+#include "platform/graphics/graph.h"
 #include "tools/shapes/canvas.h"
 
 namespace shapes {

@@ -1,0 +1,85 @@
+// The emulated machine's own controls, outside the programs: pause, the live speed, a single
+// step, stop, and the presenter's ways to press Enter. Small functions over the display header's
+// fields (display.h documents them); they touch no file, clock or process, so every host (the
+// monitor window, the page, `ega`, the programs' clock and key read) uses the same rules. Waking
+// a sleeper when the controls change is the host's (host::wake_controls).
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/machine/display.h"
+
+namespace ega {
+
+// Speeds as the header keeps them: thousandths of the real speed.
+inline constexpr std::uint32_t kSpeedFromSetting = 0;  // live_speed: the program's EGA_SPEED
+inline constexpr std::uint32_t kSpeedOne = 1000;       // real time
+inline constexpr std::uint32_t kSpeedNoPauses = 0xFFFF'FFFF;
+inline constexpr std::uint32_t kSlowestSpeed = 1;          // 1/1000
+inline constexpr std::uint32_t kFastestSpeed = 1'000'000;  // 1000 times real time
+
+// The steps that the window's faster and slower commands go through, slowest first.
+inline constexpr std::uint32_t kSpeedSteps[] = {250, 500, 1000, 2000, 4000, 8000, kSpeedNoPauses};
+
+// The Enter button that the lesson draws in the lower right corner, in screen pixels,
+// corners included: a click or tap inside it gives Enter.
+inline constexpr int kEnterButtonLeft = 580;
+inline constexpr int kEnterButtonTop = 327;
+inline constexpr int kEnterButtonRight = 630;
+inline constexpr int kEnterButtonBottom = 347;
+
+// The control fields read as one, for the hosts' sleeps and titles.
+struct ControlState {
+  std::uint32_t counter = 0;  // control_counter when read
+  bool paused = false;
+  std::uint32_t steps = 0;
+  std::uint32_t live_speed = kSpeedFromSetting;
+  std::uint32_t setting_speed = kSpeedFromSetting;
+  std::uint32_t stop_count = 0;
+};
+ControlState read_controls(const DisplayHeader& header);
+
+// True while the machine stands still: paused, and no step granted.
+bool machine_stands_still(const DisplayHeader& header);
+
+// Pauses or resumes the machine; a resume drops a step not yet taken.
+void set_paused(DisplayHeader& header, bool paused);
+// Pauses a running machine, resumes a paused one; true when it is paused afterwards.
+bool toggle_pause(DisplayHeader& header);
+// While paused: lets the machine run to its next page flip, then stand still again. False (and
+// nothing done) when it is not paused.
+bool step_frame(DisplayHeader& header);
+// The next key press while paused resumes the machine and is used up, as the PC's Pause key
+// did: true when this key press did so and must not reach the program.
+bool take_resume_key(DisplayHeader& header);
+// Asks the attached program to end (the launcher then shows the menu again); a paused machine
+// is resumed so that the next program runs.
+void request_stop(DisplayHeader& header);
+
+// Sets the live speed (thousandths, or kSpeedNoPauses; kSpeedFromSetting goes back to the
+// program's EGA_SPEED). Values out of range are clamped.
+void set_live_speed(DisplayHeader& header, std::uint32_t speed);
+// The speed in force: the live one, else the program's setting, else real time.
+std::uint32_t speed_in_force(const DisplayHeader& header);
+// The next step of kSpeedSteps above (`faster`) or below the speed given; the end steps stay.
+std::uint32_t next_speed_step(std::uint32_t speed, bool faster);
+// Called by the program's platform at each page flip: a step granted is taken.
+void note_page_flip(DisplayHeader& header);
+
+// A speed as a multiplier of real time: 2.0 twice as fast, 0.0 for no pauses.
+double speed_factor(std::uint32_t speed);
+// The thousandths of a positive factor, clamped to the range; kSpeedNoPauses for 0.
+std::uint32_t speed_from_factor(double factor);
+// "1/4", "1/2", "1", "2", "1.5", "no pauses": how titles and messages name a speed.
+std::string speed_name(std::uint32_t speed);
+// A speed as people write it: "2", "0.5", "1/4", "max" or "0" (no pauses). Nothing when the
+// text is none, or lies outside 1/1000 to 1000.
+std::optional<std::uint32_t> parse_speed(std::string_view text);
+
+// True for a point of the screen (pixels) inside the drawn Enter button.
+bool on_enter_button(int x, int y);
+
+}  // namespace ega

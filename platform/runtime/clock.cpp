@@ -1,0 +1,120 @@
+// The millisecond wait of the emulated machine: the pacer's arithmetic (pacing.h) on the host's
+// monotonic clock, or on one that a test controls (pause_clock.h). The old machine counted a
+// calibrated busy loop instead; a modern clock gives the same pauses without burning the
+// processor. While the machine runs on the host's clock, a pause sleeps on the display's
+// controls, so that a pause, a step or a stop given from outside takes effect at once. Also the
+// page flip's bookkeeping: the step it takes and the recorder it waits for.
+#include <cstdint>
+#include <cstdio>
+
+#include "platform/machine/controls.h"
+#include "platform/machine/host.h"
+#include "platform/machine/pacing.h"
+#include "platform/machine/program_display.h"
+#include "platform/machine/shared_field.h"
+#include "platform/runtime/console.h"
+#include "platform/runtime/machine_time.h"
+#include "platform/runtime/pause_clock.h"
+#include "platform/runtime/settings.h"
+
+namespace ega {
+namespace {
+
+// While paused, how long one look at the terminal for the resuming key lasts.
+constexpr int kTerminalLookMs = 50;
+// A test's clock has no controls to wake it: a sleep without a deadline lasts this long.
+constexpr std::int64_t kTestClockLookNs = 200'000'000;
+
+constinit PauseClock pause_clock{host::monotonic_ns, host::sleep_until};
+
+DisplayHeader* controls() {
+  const DisplayRef display = program_display();
+  return display ? &display.header() : nullptr;
+}
+
+// The pacer's clock: the chosen PauseClock, sleeping on the display's controls when it is the
+// host's own.
+class ChosenClock : public MachineClock {
+ public:
+  std::int64_t now_ns() override { return pause_clock.now_ns(); }
+
+  void sleep(std::int64_t deadline, std::uint32_t seen, bool standing_still) override {
+    DisplayHeader* header = controls();
+    const bool host_clock = pause_clock.now_ns == host::monotonic_ns;
+    if (!host_clock || header == nullptr) {
+      pause_clock.sleep_until(deadline != kNoDeadline ? deadline
+                                                      : pause_clock.now_ns() + kTestClockLookNs);
+      return;
+    }
+    if (standing_still && terminal_can_resume()) {
+      resume_from_terminal(kTerminalLookMs);
+      return;
+    }
+    host::wait_for_controls(*header, seen, deadline);
+  }
+};
+
+ChosenClock chosen_clock;
+Pacer pacer;
+bool pacer_started = false;
+
+Pacer& started_pacer() {
+  if (!pacer_started) {
+    start_pacer(pacer, controls());
+    pacer_started = true;
+  }
+  return pacer;
+}
+
+[[noreturn]] void end_stopped() {
+  std::fprintf(stderr, "stopped by the machine's stop command\n");
+  end_program(kExitStopped);
+}
+
+}  // namespace
+
+PauseClock host_pause_clock() {
+  return PauseClock{host::monotonic_ns, host::sleep_until};
+}
+
+void set_pause_clock(const PauseClock& chosen) {
+  pause_clock = chosen;
+  pacer.previous_deadline = kNoDeadline;
+}
+
+void start_clock() {
+  pacer_started = false;
+  started_pacer();
+  if (DisplayHeader* header = controls()) {
+    store_shared(header->setting_speed, speed_from_factor(settings().speed));
+    host::wake_controls(*header);
+  }
+}
+
+std::int64_t time_stood_still_ns() {
+  return started_pacer().stood_still_ns;
+}
+
+void hold_key_read_while_still() {
+  if (hold_while_still(started_pacer(), chosen_clock, controls()) == Paced::kStopped) {
+    end_stopped();
+  }
+}
+
+void page_flipped(std::int64_t monotonic_ns) {
+  DisplayHeader* header = controls();
+  if (header == nullptr) return;
+  note_page_flip(*header);
+  store_shared(header->flip_time, static_cast<std::uint64_t>(monotonic_ns));
+  const std::uint32_t flip = add_shared(header->flip_count, 1u) + 1;
+  host::announce_flip(*header, flip);
+}
+
+}  // namespace ega
+
+void wait_ms(std::uint16_t n) {
+  using namespace ega;
+  if (pace(started_pacer(), chosen_clock, controls(), n, settings().speed) == Paced::kStopped) {
+    end_stopped();
+  }
+}

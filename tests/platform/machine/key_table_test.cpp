@@ -1,0 +1,66 @@
+// The old keyboard's key table that the monitor window and the page share: each key's bytes
+// by its name, Ctrl+letters, the keypad with and without Num Lock, Ctrl-Break, and text.
+#include "platform/machine/key_table.h"
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using ega::KeyModifiers;
+
+constexpr KeyModifiers kNone{};
+constexpr KeyModifiers kCtrl{true, false, false};
+constexpr KeyModifiers kCtrlAlt{true, true, false};
+constexpr KeyModifiers kNumLock{false, false, true};
+
+struct KeyCase {
+  const char* code;
+  KeyModifiers modifiers;
+  std::vector<int> bytes;
+};
+
+void PrintTo(const KeyCase& c, std::ostream* out) {
+  *out << c.code << (c.modifiers.ctrl ? " with Ctrl" : "") << (c.modifiers.alt ? "+Alt" : "")
+       << (c.modifiers.num_lock ? " with Num Lock" : "");
+}
+
+class KeyTable : public testing::TestWithParam<KeyCase> {};
+
+TEST_P(KeyTable, GivesTheOldKeyboardsBytes) {
+  const KeyCase& c = GetParam();
+  const ega::KeyBytes bytes = ega::key_bytes_for(c.code, c.modifiers);
+  EXPECT_EQ(std::vector<int>(bytes.bytes, bytes.bytes + bytes.count), c.bytes);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, KeyTable,
+    testing::Values(KeyCase{"Enter", kNone, {13}}, KeyCase{"NumpadEnter", kNone, {13}},
+                    KeyCase{"Escape", kNone, {27}}, KeyCase{"Backspace", kNone, {8}},
+                    KeyCase{"Tab", kNone, {9}}, KeyCase{"F1", kNone, {0, 59}},
+                    KeyCase{"F10", kNone, {0, 68}}, KeyCase{"F11", kNone, {}},
+                    KeyCase{"ArrowUp", kNone, {0, 72}}, KeyCase{"PageDown", kNone, {0, 81}},
+                    KeyCase{"Delete", kNone, {0, 83}}, KeyCase{"Numpad7", kNone, {0, 71}},
+                    KeyCase{"NumpadDecimal", kNone, {0, 83}}, KeyCase{"Numpad7", kNumLock, {}},
+                    KeyCase{"KeyA", kCtrl, {1}}, KeyCase{"KeyM", kCtrl, {13}},
+                    KeyCase{"KeyZ", kCtrl, {26}}, KeyCase{"KeyA", kCtrlAlt, {}},
+                    KeyCase{"KeyA", kNone, {}}, KeyCase{"Digit1", kNone, {}},
+                    KeyCase{"Key", kCtrl, {}}));
+
+TEST(KeyTable, CtrlWithPauseOrScrollLockIsCtrlBreak) {
+  EXPECT_TRUE(ega::is_break_key("Pause", kCtrl));
+  EXPECT_TRUE(ega::is_break_key("ScrollLock", kCtrl));
+  EXPECT_FALSE(ega::is_break_key("Pause", kNone));
+  EXPECT_FALSE(ega::is_break_key("KeyC", kCtrl));
+}
+
+TEST(KeyTable, TextKeepsOnlyPrintableAsciiWithinTheCapacity) {
+  std::uint8_t out[4] = {};
+  const int count = ega::text_bytes("a\xc3\xa9 1\tZ~", out, 4);
+  EXPECT_EQ(std::string(out, out + count), "a 1Z");
+}
+
+}  // namespace
