@@ -11,6 +11,8 @@
 #include <iterator>
 #include <system_error>
 
+#include "platform/posix/install_layout.h"
+
 namespace ega {
 namespace {
 
@@ -181,7 +183,9 @@ TTF_Font* BarFonts::at(int size, std::string& error) {
   TTF_Font* font = TTF_OpenFont(kBarFontFile, size);
   if (font == nullptr) {
     error = std::string("cannot open the subtitle font ") + kBarFontFile +
-            " (scripts/setup installs fonts-dejavu-core): " + TTF_GetError();
+            (in_build_tree() ? " (scripts/setup installs fonts-dejavu-core): "
+                             : " (the Debian package fonts-dejavu-core installs it): ") +
+            TTF_GetError();
     return nullptr;
   }
   fonts_.emplace(size, font);

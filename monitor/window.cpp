@@ -33,6 +33,7 @@
 #include "platform/machine/picture.h"
 #include "platform/machine/shared_field.h"
 #include "platform/posix/display_file.h"
+#include "platform/posix/install_layout.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 // Under AddressSanitizer: no leak check at exit for the window. SDL loads X's extension and
@@ -64,9 +65,15 @@ constexpr int kBytesPerPixel = 3;  // the pictures' RGB
 
 constexpr std::uint8_t kEnterKey = 13;
 
+// Without a display server: what to do instead, for a developer in the build folder and for
+// a user of the installed copy.
 constexpr const char* kNoDisplayServer =
-    "ega monitor: no display server (DISPLAY is not set or the X server cannot be reached); "
+    "ega monitor: no display server (DISPLAY is not set or the X server cannot be reached); ";
+constexpr const char* kNoDisplayServerInBuild =
     "run it under xvfb-run, or use scripts/run --headless\n";
+constexpr const char* kNoDisplayServerInstalled =
+    "start it in a desktop session, or play the series without a window: " EGA_INSTALL_NAME
+    " --headless\n";
 
 // SDL's video for as long as the monitor runs.
 class SdlVideo {
@@ -305,20 +312,31 @@ void tell(Monitor& monitor, const std::string& notice, Uint64 now) {
   monitor.notice_until = now + kNoticeMs;
 }
 
-// The record command: starts `ega record` (beside this program) on a new file in the
-// screenshot folder, or asks the one running to finish its file.
+// The `ega` command that records: beside this program in the build folder, in bin/ of an
+// installed copy (given relative to this program's folder), else the one on PATH.
+std::string recorder_program() {
+  const std::filesystem::path folder = own_folder();
+  const std::filesystem::path installed =
+      folder.empty() ? std::filesystem::path() : folder / EGA_BIN_FROM_PROGRAMS;
+  return find_program("ega", {folder, installed}).string();
+}
+
+// The record command: starts `ega record` on a new file in the screenshot folder, or asks the
+// one running to finish its file.
 void toggle_recording(Monitor& monitor, Uint64 now) {
   if (monitor.recorder > 0) {
     kill(monitor.recorder, SIGINT);
     tell(monitor, "finishing the recording " + monitor.recording.string(), now);
     return;
   }
-  std::error_code error;
-  const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
+  const std::string program = recorder_program();
+  if (program.empty()) {
+    tell(monitor, "cannot record: the ega command is neither beside the window nor on PATH", now);
+    return;
+  }
   monitor.recording = screenshot_folder() / ("ega-recording-" + timestamp_name() + ".mp4");
-  const std::string program = (self.parent_path() / "ega").string();
   const std::string out = monitor.recording.string();
-  const pid_t child = error ? -1 : fork();
+  const pid_t child = fork();
   if (child == 0) {
     execl(program.c_str(), "ega", "record", out.c_str(), static_cast<char*>(nullptr));
     std::fprintf(stderr, "ega monitor: cannot start %s: %s\n", program.c_str(),
@@ -653,6 +671,7 @@ int run_monitor(const MonitorOptions& options) {
   SdlVideo video;
   if (!video.ready()) {
     std::fputs(kNoDisplayServer, stderr);
+    std::fputs(in_build_tree() ? kNoDisplayServerInBuild : kNoDisplayServerInstalled, stderr);
     return 1;
   }
   Monitor monitor;

@@ -387,7 +387,7 @@ TEST_F(MonitorTest, WithoutTheEgaToolTheLauncherSaysWhereItLooked) {
   EXPECT_EQ(run_headless(options, demo / "series", folder_, "4", output), 1);
   EXPECT_NE(
       output.find("series: the ega command is missing: looked beside the launcher (" +
-                  demo.string() + "), on PATH and one folder up (" + folder_.string() + ")\n"),
+                  demo.string() + "), one folder up (" + folder_.string() + ") and on PATH\n"),
       std::string::npos)
       << output;
 }

@@ -21,6 +21,7 @@
 #include "platform/machine/controls.h"
 #include "platform/machine/shared_field.h"
 #include "platform/posix/display_file.h"
+#include "platform/posix/install_layout.h"
 #include "platform/posix/png.h"
 #include "tools/ega/record.h"
 
@@ -533,7 +534,10 @@ int run_monitor(const Subcommand& command, const Arguments& arguments) {
   argv.push_back(nullptr);
   execv(program.c_str(), argv.data());
   if (errno == ENOENT) {
-    return failure(command, "the window program " + program + " is missing (not built?)");
+    return failure(command, "the window program " + program + " is missing" +
+                                (ega::in_build_tree() ? " (not built?)"
+                                                 : " (install the Debian package " EGA_INSTALL_NAME
+                                                   " again)"));
   }
   return failure(command, "cannot start " + program + ": " + std::strerror(errno));
 }

@@ -25,6 +25,7 @@
 #include "platform/machine/controls.h"
 #include "platform/machine/picture.h"
 #include "platform/machine/shared_field.h"
+#include "platform/posix/install_layout.h"
 #include "platform/posix/png.h"
 
 namespace ega {
@@ -135,6 +136,13 @@ std::vector<std::string> encoder_arguments(const std::filesystem::path& out) {
           "16",  "-pix_fmt", "yuv420p", "-movflags", "+faststart"};
 }
 
+// What to do when there is no ffmpeg: the Debian package that has it.
+std::string ffmpeg_missing() {
+  return in_build_tree() ? "ffmpeg is missing (scripts/setup installs it)"
+                         : "ffmpeg is missing: install the Debian package ffmpeg "
+                           "(sudo apt install ffmpeg)";
+}
+
 // Runs ffmpeg on the list into `out`; false with `error` when it cannot be run or fails.
 bool encode(const std::filesystem::path& list, const std::filesystem::path& out,
             std::string& error) {
@@ -159,7 +167,7 @@ bool encode(const std::filesystem::path& list, const std::filesystem::path& out,
     return false;
   }
   if (WIFEXITED(status) && WEXITSTATUS(status) == 127) {
-    error = "ffmpeg is missing (scripts/setup installs it)";
+    error = ffmpeg_missing();
     return false;
   }
   if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
@@ -187,6 +195,11 @@ bool recordable(const std::filesystem::path& out) {
 
 bool record_display(Display& display, const std::vector<std::filesystem::path>& outputs,
                     RecordingSummary& summary, std::string& error) {
+  // Said before the recording, not after it: the pictures would be lost.
+  if (find_program("ffmpeg", {}).empty()) {
+    error = ffmpeg_missing();
+    return false;
+  }
   DisplayHeader& header = display.header();
   std::string pattern = (std::filesystem::temp_directory_path() / "ega-record-XXXXXX").string();
   if (mkdtemp(pattern.data()) == nullptr) {

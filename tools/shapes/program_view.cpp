@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "dissolve/player.h"
 #include "dissolve/script.h"
@@ -13,6 +15,7 @@
 #include "platform/graphics/driver_file.h"
 #include "platform/graphics/graph.h"
 #include "platform/posix/display_file.h"
+#include "platform/posix/install_layout.h"
 #include "platform/posix/png.h"
 #include "platform/runtime/console.h"
 
@@ -32,12 +35,35 @@ constexpr int kGap = 6;  // pixels between tiles
 constexpr std::uint8_t kGapGrey = 0x60;
 constexpr std::uint16_t kNumberSize = 3;  // the scene number in the 8 x 8 font, 24 px high
 
-// The driver file, from the current folder or else from the demo folder beside this program.
+// Where the driver file is looked for after the current folder: the demo folder beside this
+// program in the build, the data folder of an installed copy (relative to its bin/).
+std::vector<fs::path> driver_folders() {
+  const fs::path folder = ega::own_folder();
+  if (folder.empty()) return {};
+  return {folder / "demo", (folder / EGA_DATA_FROM_BIN).lexically_normal()};
+}
+
+// The driver file, from the current folder or else from the first of driver_folders() that
+// holds it; empty when none does.
 fs::path find_driver() {
   if (fs::exists(ega::kDriverFileName)) return fs::absolute(ega::kDriverFileName);
-  std::error_code ignored;
-  const fs::path self = fs::read_symlink("/proc/self/exe", ignored);
-  return self.parent_path() / "demo" / ega::kDriverFileName;
+  for (const fs::path& folder : driver_folders()) {
+    std::error_code ignored;
+    if (fs::is_regular_file(folder / ega::kDriverFileName, ignored)) {
+      return folder / ega::kDriverFileName;
+    }
+  }
+  return {};
+}
+
+// "the current folder, A or B": where the driver file was looked for.
+std::string driver_places() {
+  std::string places = "the current folder";
+  const std::vector<fs::path> folders = driver_folders();
+  for (std::size_t i = 0; i < folders.size(); ++i) {
+    places += (i + 1 == folders.size() ? " or " : ", ") + folders[i].string();
+  }
+  return places;
 }
 
 // A private display file and the graphics mode opened on it, in a new temporary folder that is
@@ -46,9 +72,8 @@ class ScratchDisplay {
  public:
   explicit ScratchDisplay(std::string& error) {
     const fs::path driver = find_driver();
-    if (!fs::exists(driver)) {
-      error = "no driver file " + std::string(ega::kDriverFileName) +
-              " in the current folder or in " + driver.parent_path().string();
+    if (driver.empty()) {
+      error = "no driver file " + std::string(ega::kDriverFileName) + " in " + driver_places();
       return;
     }
     std::string pattern = (fs::temp_directory_path() / "shapes-XXXXXX").string();
