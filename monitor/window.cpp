@@ -26,6 +26,7 @@
 #include "monitor/help_overlay.h"
 #include "monitor/keys.h"
 #include "monitor/screenshot.h"
+#include "monitor/small_icon.h"
 #include "monitor/subtitle_bar.h"
 #include "monitor/window_manager.h"
 #include "platform/machine/controls.h"
@@ -62,6 +63,8 @@ constexpr double kDesktopFraction = 0.8;   // of the desktop that the window tak
 constexpr int kMinimumWindowWidth = 160;   // pixels
 constexpr int kMinimumWindowHeight = 120;
 constexpr int kBytesPerPixel = 3;  // the pictures' RGB
+constexpr int kWindowIconScale = 4;  // the 16 x 16 icon shown as 64 x 64
+constexpr int kWindowIconSize = kSmallIconSize * kWindowIconScale;
 
 constexpr std::uint8_t kEnterKey = 13;
 
@@ -304,6 +307,24 @@ void toggle_subtitles(Monitor& monitor, Uint64 now) {
     monitor.notice_until = now + kNoticeMs;
     std::fprintf(stderr, "ega monitor: %s\n", monitor.notice.c_str());
   }
+}
+
+// The window's own icon (_NET_WM_ICON under X), the series' small icon at whole multiples so
+// that its pixels stay sharp; the taskbar shows it beside the desktop entry's.
+void set_window_icon(SDL_Window* window) {
+  std::vector<Uint32> pixels(static_cast<std::size_t>(kWindowIconSize) * kWindowIconSize);
+  for (int y = 0; y < kWindowIconSize; ++y) {
+    for (int x = 0; x < kWindowIconSize; ++x) {
+      pixels[static_cast<std::size_t>(y) * kWindowIconSize + x] =
+          small_icon_pixel(x / kWindowIconScale, y / kWindowIconScale);
+    }
+  }
+  SDL_Surface* icon =
+      SDL_CreateRGBSurfaceWithFormatFrom(pixels.data(), kWindowIconSize, kWindowIconSize, 32,
+                                         kWindowIconSize * 4, SDL_PIXELFORMAT_ARGB8888);
+  if (icon == nullptr) return;  // a window without its icon is still the window
+  SDL_SetWindowIcon(window, icon);
+  SDL_FreeSurface(icon);
 }
 
 // Shows a short notice in the title.
@@ -645,6 +666,7 @@ bool open_window(Monitor& monitor, const MonitorOptions& options) {
                                         SDL_WINDOWPOS_UNDEFINED, width, height, flags));
   if (!monitor.window) return false;
   SDL_SetWindowMinimumSize(monitor.window.get(), kMinimumWindowWidth, kMinimumWindowHeight);
+  set_window_icon(monitor.window.get());
   monitor.renderer.reset(SDL_CreateRenderer(monitor.window.get(), -1,
                                             SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC));
   if (!monitor.renderer) {
@@ -668,6 +690,10 @@ int run_monitor(const MonitorOptions& options) {
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
   // A full-screen monitor stays on view when another window takes the focus.
   SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+  // The window's class is the desktop entry's StartupWMClass, so that a taskbar links the two
+  // (SDL reads it from the environment when its video starts).
+  setenv("SDL_VIDEO_X11_WMCLASS", EGA_INSTALL_NAME, 1);
+  setenv("SDL_VIDEO_WAYLAND_WMCLASS", EGA_INSTALL_NAME, 1);
   SdlVideo video;
   if (!video.ready()) {
     std::fputs(kNoDisplayServer, stderr);
