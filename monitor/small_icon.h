@@ -8,8 +8,8 @@
 #include <cstdint>
 #include <optional>
 
-#include "platform/display.h"
-#include "platform/graph.h"
+#include "platform/machine/display.h"
+#include "platform/graphics/graph.h"  // the colours by name only
 
 namespace ega {
 
@@ -21,34 +21,44 @@ inline constexpr std::array<const char*, kSmallIconSize> kSmallIcon = {{
     "WWW..........WWW",
     "..W..........W..",
     "..WCCCCCCCCCCW..",
-    "..W..........W..",
-    "..W.hr....rh.W..",
-    "..W..r....r..W..",
-    "..W..........W..",
-    "..W....rh....W..",
-    "..W..........W..",
-    "..W..gg..gg..W..",
-    "..W.mggmmggm.W..",
-    "..W.mmggggmm.W..",
-    "..W.ggmmmmgg.W..",
-    "..W..........W..",
-    "...W........W...",
+    "..WkkkkkkkkkkW..",
+    "..WkhrkkkkkkkW..",
+    "..WkkkkkkrhkkW..",
+    "..WkkkkkkkhkkW..",
+    "..WkkrkkkkkkkW..",
+    "..WkkhkkkkkrkW..",
+    "..WkkkkkkkkhkW..",
+    "..WkkggmmggkkW..",
+    "..WkkggmmggkkW..",
+    "..WkkmmggmmkkW..",
+    "..WkkmmggmmkkW..",
+    "...WkkkkkkkkW...",
     "....WWWWWWWW....",
 }};
 // clang-format on
 
 // The colour number of a letter of kSmallIcon, as the lesson draws the same things: the
-// beaker white, the water line light cyan, oxygen light red, hydrogen white, chloride light
-// green, sodium light magenta. Nothing for '.', the transparent background.
+// beaker white, the water black (the lesson's background), its line light cyan, oxygen light red,
+// hydrogen white, chloride light green, sodium light magenta. Nothing for '.', the transparent
+// background.
 constexpr std::optional<int> small_icon_colour(char letter) {
   switch (letter) {
-    case 'W': return kWhite;
-    case 'C': return kLightCyan;
-    case 'r': return kLightRed;
-    case 'h': return kWhite;
-    case 'g': return kLightGreen;
-    case 'm': return kLightMagenta;
-    default: return std::nullopt;
+    case 'k':
+      return kBlack;
+    case 'W':
+      return kWhite;
+    case 'C':
+      return kLightCyan;
+    case 'r':
+      return kLightRed;
+    case 'h':
+      return kWhite;
+    case 'g':
+      return kLightGreen;
+    case 'm':
+      return kLightMagenta;
+    default:
+      return std::nullopt;
   }
 }
 

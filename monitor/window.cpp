@@ -62,7 +62,7 @@ constexpr Uint64 kNoticeMs = 4000;         // how long the title shows a screens
 constexpr double kDesktopFraction = 0.8;   // of the desktop that the window takes at start-up
 constexpr int kMinimumWindowWidth = 160;   // pixels
 constexpr int kMinimumWindowHeight = 120;
-constexpr int kBytesPerPixel = 3;  // the pictures' RGB
+constexpr int kBytesPerPixel = 3;    // the pictures' RGB
 constexpr int kWindowIconScale = 4;  // the 16 x 16 icon shown as 64 x 64
 constexpr int kWindowIconSize = kSmallIconSize * kWindowIconScale;
 

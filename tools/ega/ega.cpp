@@ -535,9 +535,9 @@ int run_monitor(const Subcommand& command, const Arguments& arguments) {
   execv(program.c_str(), argv.data());
   if (errno == ENOENT) {
     return failure(command, "the window program " + program + " is missing" +
-                                (ega::in_build_tree() ? " (not built?)"
-                                                 : " (install the Debian package " EGA_INSTALL_NAME
-                                                   " again)"));
+                                (ega::in_build_tree()
+                                     ? " (not built?)"
+                                     : " (install the Debian package " EGA_INSTALL_NAME " again)"));
   }
   return failure(command, "cannot start " + program + ": " + std::strerror(errno));
 }
