@@ -1,13 +1,19 @@
 // The installed copies of the series: the build installed into a staging root, and the Debian
 // package unpacked into another (tests/install/stage.cmake makes both before these tests run).
-// Each runs headless from a folder of its own, with its own data, and shows the menu and the
-// twelve prompts exactly as the reference pictures, writing nothing into its data folder. The
-// package passes lintian, depends on SDL2 and libpng and on nothing of the build, and carries
-// exactly the expected files; its desktop entry is valid and its man pages render.
+// Each runs headless from a folder of its own, with its own data, and plays every lesson
+// exactly as the reference pictures, writing nothing into its data folder; it works through a
+// symbolic link, records with its own ega, checks its own data with its own shapes, and its
+// messages name the installed commands and Debian packages. The package passes lintian,
+// depends on SDL2 and libpng and on nothing of the build, carries exactly the files named here
+// with the time stamps of its commit, installs into an empty root and purges from it without a
+// trace; its desktop entry and AppStream description are valid and its man pages render.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <png.h>
 #include <sys/stat.h>
+
+#include <ctime>
 
 #include <algorithm>
 #include <atomic>
@@ -20,6 +26,7 @@
 #include <string>
 #include <vector>
 
+#include "monitor/small_icon.h"
 #include "platform/machine/picture.h"
 #include "platform/posix/display_file.h"
 #include "platform/posix/png.h"
@@ -32,13 +39,38 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int kPrompts = 12;
 constexpr auto kCommandLimit = std::chrono::seconds(120);
 const fs::path kStages = EGA_INSTALL_STAGES;
 const fs::path kStaged = kStages / "staged";
 const fs::path kPackage = kStages / "package" / "package.deb";
 const fs::path kUnpacked = kStages / "package" / "unpacked";
+const fs::path kGivenMark = kStages / "package" / "given";  // the package came from outside
+const fs::path kEpochFile = kStages / "package" / "epoch";  // the build's own package's time
 const std::string kName = EGA_INSTALL_NAME;
+const std::string kAppStreamId = "invalid.chemistry_demonstrations.series";
+
+// The lessons of the series as the installed launcher plays them: the menu's choice, the
+// prompts, the reference pictures of the prompts (FOLDER/prompt-NN.png in tests/fixtures) and
+// the data files, which lie in the data folder.
+struct Lesson {
+  const char* name;
+  char choice;
+  int prompts;
+  const char* references;
+  const char* sprites;
+  const char* scenes;
+};
+constexpr Lesson kLessons[] = {
+    {"dissolve", '1', 12, "lesson", "shapes.out", "shapes.tex"},
+    {"cells", '2', 12, "cells", "cells.out", "cells.tex"},
+    {"balance", '3', 9, "balance", "balance.out", "balance.tex"},
+};
+constexpr int kIconSizes[] = {16, 22, 24, 32, 48, 64, 128, 256};
+
+// The package came from scripts/package (with the browser edition's page), not from this build.
+bool package_given() {
+  return fs::exists(kGivenMark);
+}
 
 // Where an installed copy keeps its parts, below its root.
 fs::path launcher_in(const fs::path& root) {
@@ -96,15 +128,23 @@ class InstalledCopy : public testing::TestWithParam<const char*> {
   fs::path folder_;
 };
 
-TEST_P(InstalledCopy, PlaysTheSeriesFromAnotherFolderWritingNothingIntoItsData) {
+// The keys that play every lesson once, from the menu, and end the series.
+std::string every_lesson_keys() {
+  std::string keys;
+  for (const Lesson& lesson : kLessons) {
+    keys.push_back(lesson.choice);
+    keys.append(static_cast<std::size_t>(lesson.prompts), '\r');
+  }
+  keys.push_back('4');
+  return keys;
+}
+
+TEST_P(InstalledCopy, PlaysEveryLessonFromAnotherFolderWritingNothingIntoItsData) {
   const auto data_before = listing(data_in(root_));
   const auto programs_before = listing(programs_in(root_));
   const fs::path shots = folder_ / "shots";
   const fs::path elsewhere = folder_ / "elsewhere";
   fs::create_directory(elsewhere);
-  std::string keys = "1";
-  keys.append(kPrompts, '\r');
-  keys.push_back('4');
 
   const ChildResult result =
       run_to_end({launcher_in(root_).string(), "--headless"},
@@ -113,26 +153,141 @@ TEST_P(InstalledCopy, PlaysTheSeriesFromAnotherFolderWritingNothingIntoItsData) 
                   .unset_prefix = "EGA_",
                   .folder = elsewhere,
                   .output = ChildOutput::kTogether},
-                 keys);
+                 every_lesson_keys());
 
   ASSERT_EQ(result.exit_code, 0) << result.out;
-  EXPECT_TRUE(same_picture(shots / "menu-1.png", fs::path(EGA_FIXTURES) / "menu.png"));
-  EXPECT_TRUE(same_picture(shots / "menu-2.png", fs::path(EGA_FIXTURES) / "menu.png"));
-  for (int prompt = 1; prompt <= kPrompts; ++prompt) {
-    char shown[32];
-    char reference[32];
-    std::snprintf(shown, sizeof shown, "dissolve-1/%03d.png", prompt);
-    std::snprintf(reference, sizeof reference, "lesson/prompt-%02d.png", prompt);
-    EXPECT_TRUE(same_picture(shots / shown, fs::path(EGA_FIXTURES) / reference));
+  // The menu at the start and after each lesson.
+  for (std::size_t shown = 1; shown <= std::size(kLessons) + 1; ++shown) {
+    EXPECT_TRUE(same_picture(shots / ("menu-" + std::to_string(shown) + ".png"),
+                             fs::path(EGA_FIXTURES) / "menu.png"));
+  }
+  for (const Lesson& lesson : kLessons) {
+    for (int prompt = 1; prompt <= lesson.prompts; ++prompt) {
+      char shown[32];
+      char reference[32];
+      std::snprintf(shown, sizeof shown, "%s-1/%03d.png", lesson.name, prompt);
+      std::snprintf(reference, sizeof reference, "%s/prompt-%02d.png", lesson.references, prompt);
+      EXPECT_TRUE(same_picture(shots / shown, fs::path(EGA_FIXTURES) / reference));
+    }
+    EXPECT_FALSE(fs::exists(shots / (std::string(lesson.name) + "-1") /
+                            (std::to_string(lesson.prompts + 1) + ".png")));
   }
   EXPECT_EQ(listing(data_in(root_)), data_before);
   EXPECT_EQ(listing(programs_in(root_)), programs_before);
   EXPECT_TRUE(fs::is_empty(elsewhere)) << "the launcher wrote into the folder it was started in";
 }
 
+// Started through a symbolic link elsewhere (a link in ~/bin, say), it finds its own parts.
+TEST_P(InstalledCopy, RunsThroughASymbolicLink) {
+  const fs::path link = folder_ / "series-link";
+  fs::create_symlink(launcher_in(root_), link);
+  const fs::path shots = folder_ / "shots";
+  const ChildResult result =
+      run_to_end({link.string(), "--headless"},
+                 {.environment = {"EGA_DISPLAY=" + (folder_ / "display").string(), "EGA_SPEED=0",
+                                  "EGA_SNAPSHOTS=" + shots.string(), "PATH=/usr/bin:/bin"},
+                  .unset_prefix = "EGA_",
+                  .folder = folder_,
+                  .output = ChildOutput::kTogether},
+                 "4");
+  ASSERT_EQ(result.exit_code, 0) << result.out;
+  EXPECT_TRUE(same_picture(shots / "menu-1.png", fs::path(EGA_FIXTURES) / "menu.png"));
+}
+
+// The installed shapes checks each lesson's installed data from any folder: the driver file
+// that its scratch display needs is found in the data folder.
+TEST_P(InstalledCopy, ShapesChecksEveryLessonsInstalledDataFromAnyFolder) {
+  for (const Lesson& lesson : kLessons) {
+    const ChildResult result = run_to_end(
+        {(root_ / "usr/bin/shapes").string(), "check", (data_in(root_) / lesson.sprites).string(),
+         (data_in(root_) / lesson.scenes).string()},
+        {.environment = {"EGA_DISPLAY=" + (folder_ / "display").string()},
+         .unset_prefix = "EGA_",
+         .folder = folder_,
+         .input = ChildInput::kNull,
+         .output = ChildOutput::kTogether});
+    EXPECT_EQ(result.exit_code, 0) << lesson.name << ": " << result.out;
+  }
+}
+
+// A message of an installed command names what to do: the installed commands and the Debian
+// packages, never the build's scripts or CMake.
+struct AdviceCase {
+  const char* name;
+  std::vector<std::string> (*command)(const fs::path& root, const fs::path& folder);
+  std::vector<std::string> environment;
+  int exit_code;
+  const char* says;
+};
+
+// A copy of the installed root without its menu program: the launcher finds a part missing.
+fs::path root_without_menu(const fs::path& root, const fs::path& folder) {
+  const fs::path copy = folder / "copy";
+  fs::copy(root, copy, fs::copy_options::recursive | fs::copy_options::copy_symlinks);
+  fs::remove(programs_in(copy) / "menu");
+  return copy;
+}
+
+const AdviceCase kAdvice[] = {
+    {"WindowWithoutDisplayServer",
+     [](const fs::path& root, const fs::path&) {
+       return std::vector<std::string>{(root / "usr/bin/ega").string(), "monitor"};
+     },
+     {"DISPLAY=", "WAYLAND_DISPLAY="},
+     1,
+     "or play the series without a window: chemistry-demonstrations --headless"},
+    {"RecordingWithoutFfmpeg",
+     [](const fs::path& root, const fs::path& folder) {
+       return std::vector<std::string>{(root / "usr/bin/ega").string(), "record",
+                                       (folder / "out.mp4").string()};
+     },
+     {"PATH=/nonexistent"},
+     1,
+     "install the Debian package ffmpeg"},
+    {"LauncherWithAPartMissing",
+     [](const fs::path& root, const fs::path& folder) {
+       return std::vector<std::string>{launcher_in(root_without_menu(root, folder)).string(),
+                                       "--headless"};
+     },
+     {},
+     1,
+     "install the Debian package chemistry-demonstrations again"},
+};
+
+TEST_P(InstalledCopy, MessagesNameTheInstalledCommandsAndPackagesNotTheBuild) {
+  for (const AdviceCase& row : kAdvice) {
+    const fs::path folder = folder_ / row.name;
+    fs::create_directory(folder);
+    std::vector<std::string> environment = row.environment;
+    environment.push_back("EGA_DISPLAY=" + (folder / "display").string());
+    const ChildResult result = run_to_end(row.command(root_, folder),
+                                          {.environment = environment,
+                                           .unset_prefix = "EGA_",
+                                           .folder = folder,
+                                           .output = ChildOutput::kTogether},
+                                          "4");
+    EXPECT_EQ(result.exit_code, row.exit_code) << row.name << ": " << result.out;
+    EXPECT_NE(result.out.find(row.says), std::string::npos) << row.name << ": " << result.out;
+    for (const char* advice : {"scripts/", "cmake", "xvfb-run", "not built"}) {
+      EXPECT_EQ(result.out.find(advice), std::string::npos)
+          << row.name << " gives a developer's advice: " << result.out;
+    }
+  }
+}
+
+// The X property `name` of the window, as xprop prints it.
+std::string window_property(const VirtualScreen& screen, unsigned long window,
+                            const std::string& name) {
+  std::string value;
+  run_command({"xprop", "-id", std::to_string(window), name},
+              {.environment = {screen.display_setting()}}, kCommandLimit, &value);
+  return value;
+}
+
 // The way the desktop entry starts it: the window opens (the installed ega finds the installed
-// monitor), here with the subtitles of the data folder, and 4 typed into it ends the series.
-TEST_P(InstalledCopy, OpensItsOwnWindowWithSubtitlesAndEndsOnFour) {
+// monitor), here with the subtitles of the data folder, under the desktop entry's window class
+// and with its own icon; Ctrl+F5 records with the installed ega; 4 typed into it ends the series.
+TEST_P(InstalledCopy, OpensItsOwnWindowRecordsWithItsOwnEgaAndEndsOnFour) {
   const std::string missing = missing_x_tool();
   if (!missing.empty()) GTEST_SKIP() << missing << " is not installed (scripts/setup installs it)";
   VirtualScreen screen;
@@ -152,15 +307,15 @@ TEST_P(InstalledCopy, OpensItsOwnWindowWithSubtitlesAndEndsOnFour) {
   std::int32_t monitor = 0;
   const bool shown = eventually(
       [&] {
-        std::string ignored;
-        const ega::Display display =
-            ega::Display::open(display_path.string(), ega::DisplayRole::kTool, ignored);
-        if (!display) return false;
-        monitor = ega::monitor_attached(display.header())
-                      ? std::atomic_ref<std::int32_t>(display.header().monitor_pid).load()
+        std::string not_yet;
+        const ega::Display look =
+            ega::Display::open(display_path.string(), ega::DisplayRole::kTool, not_yet);
+        if (!look) return false;
+        monitor = ega::monitor_attached(look.header())
+                      ? std::atomic_ref<std::int32_t>(look.header().monitor_pid).load()
                       : 0;
-        return monitor != 0 && display.header().mode == ega::kModeGraphics &&
-               std::atomic_ref<std::int32_t>(display.header().program_pid).load() == 0;
+        return monitor != 0 && look.header().mode == ega::kModeGraphics &&
+               std::atomic_ref<std::int32_t>(look.header().program_pid).load() == 0;
       },
       std::chrono::seconds(30));
   ASSERT_TRUE(shown) << series.output();
@@ -168,9 +323,63 @@ TEST_P(InstalledCopy, OpensItsOwnWindowWithSubtitlesAndEndsOnFour) {
   EXPECT_EQ(monitor_program, programs_in(root_) / "ega-monitor");
   const std::optional<unsigned long> window = screen.find_window(monitor, std::chrono::seconds(30));
   ASSERT_TRUE(window) << series.output();
+
+  if (installed("xprop")) {
+    EXPECT_NE(window_property(screen, *window, "WM_CLASS").find("\"" + kName + "\""),
+              std::string::npos);
+    EXPECT_NE(window_property(screen, *window, "_NET_WM_ICON").find("Icon (64 x 64)"),
+              std::string::npos);
+  }
+
+  std::string opened;
+  const ega::Display recorded =
+      ega::Display::open(display_path.string(), ega::DisplayRole::kTool, opened);
+  ASSERT_TRUE(recorded) << opened;
+  const auto recorder = [&] {
+    return std::atomic_ref<std::int32_t>(recorded.header().recorder_pid).load();
+  };
+  ASSERT_TRUE(screen.send_keys(*window, {"ctrl+F5"}));
+  ASSERT_TRUE(eventually([&] { return recorder() != 0; }, std::chrono::seconds(30)))
+      << screen.title(*window);
+  EXPECT_EQ(fs::read_symlink("/proc/" + std::to_string(recorder()) + "/exe"),
+            root_ / "usr/bin/ega");
+  ASSERT_TRUE(screen.send_keys(*window, {"ctrl+F5"}));
+  ASSERT_TRUE(eventually([&] { return recorder() == 0; }, std::chrono::seconds(30)));
+  EXPECT_TRUE(eventually(
+      [&] { return screen.title(*window).find("recording written to") != std::string::npos; },
+      std::chrono::seconds(30)))
+      << screen.title(*window);
+
   ASSERT_TRUE(screen.send_keys(*window, {"4"}));
   EXPECT_EQ(series.wait(std::chrono::seconds(60)), 0) << series.output();
   EXPECT_EQ(series.output().find("subtitle"), std::string::npos) << series.output();
+}
+
+// An icon file as 8-bit RGBA; empty when it cannot be read as a PNG.
+struct RgbaPicture {
+  int width = 0;
+  int height = 0;
+  std::vector<std::uint8_t> rgba;
+  std::uint8_t alpha(int x, int y) const {
+    return rgba[(static_cast<std::size_t>(y) * width + x) * 4 + 3];
+  }
+  std::uint32_t argb(int x, int y) const {
+    const std::size_t at = (static_cast<std::size_t>(y) * width + x) * 4;
+    return static_cast<std::uint32_t>(rgba[at + 3]) << 24 |
+           static_cast<std::uint32_t>(rgba[at]) << 16 |
+           static_cast<std::uint32_t>(rgba[at + 1]) << 8 | rgba[at + 2];
+  }
+};
+
+RgbaPicture read_rgba(const fs::path& path) {
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  if (png_image_begin_read_from_file(&image, path.c_str()) == 0) return {};
+  image.format = PNG_FORMAT_RGBA;
+  RgbaPicture picture{static_cast<int>(image.width), static_cast<int>(image.height),
+                      std::vector<std::uint8_t>(PNG_IMAGE_SIZE(image))};
+  if (png_image_finish_read(&image, nullptr, picture.rgba.data(), 0, nullptr) == 0) return {};
+  return picture;
 }
 
 TEST_P(InstalledCopy, DesktopEntryIsValidAndStartsTheInstalledLauncherWithItsIcon) {
@@ -178,19 +387,95 @@ TEST_P(InstalledCopy, DesktopEntryIsValidAndStartsTheInstalledLauncherWithItsIco
   std::string output;
   EXPECT_EQ(run_command({"desktop-file-validate", entry.string()}, {}, kCommandLimit, &output), 0)
       << output;
-  EXPECT_EQ(output, "");
+  // The one hint that stays: the entry is meant to be found under Education and under Science.
+  const std::string two_menus =
+      entry.string() +
+      ": hint: value \"Education;Science;Chemistry;\" for key \"Categories\" in group \"Desktop "
+      "Entry\" contains more than one main category; application might appear more than once in "
+      "the application menu\n";
+  EXPECT_EQ(output, two_menus);
   const std::string text = read_file(entry);
-  EXPECT_NE(text.find("\nExec=" + kName + "\n"), std::string::npos) << text;
-  EXPECT_NE(text.find("\nIcon=" + kName + "\n"), std::string::npos) << text;
-  EXPECT_NE(text.find("\nTerminal=false\n"), std::string::npos) << text;
-  for (const int size : {16, 22, 24, 32, 48, 64, 128, 256}) {
+  const std::vector<std::string> lines = {"Exec=" + kName,
+                                          "Icon=" + kName,
+                                          "Terminal=false",
+                                          "StartupWMClass=" + kName,
+                                          "Categories=Education;Science;Chemistry;",
+                                          "Comment[zh_CN]=",
+                                          "Keywords[zh_CN]=",
+                                          "GenericName[zh_CN]="};
+  for (const std::string& line : lines) {
+    EXPECT_NE(text.find("\n" + line), std::string::npos) << line << " missing:\n" << text;
+  }
+  for (const int size : kIconSizes) {
     const std::string label = std::to_string(size) + "x" + std::to_string(size);
     const fs::path icon = root_ / "usr/share/icons/hicolor" / label / "apps" / (kName + ".png");
-    const auto picture = ega::read_png(icon.string());
-    ASSERT_TRUE(picture) << icon;
-    EXPECT_EQ(picture->width, size) << icon;
-    EXPECT_EQ(picture->height, size) << icon;
+    const RgbaPicture picture = read_rgba(icon);
+    ASSERT_EQ(picture.width, size) << icon;
+    ASSERT_EQ(picture.height, size) << icon;
+    EXPECT_EQ(picture.alpha(size / 2, 0), 0) << icon << ": the background is not transparent";
+    EXPECT_EQ(picture.alpha(size / 2, size / 2), 255) << icon << ": the beaker's water";
   }
+  // The smallest is drawn for its size: the small icon, pixel for pixel.
+  const RgbaPicture small =
+      read_rgba(root_ / "usr/share/icons/hicolor/16x16/apps" / (kName + ".png"));
+  ASSERT_EQ(small.width, ega::kSmallIconSize);
+  for (int y = 0; y < ega::kSmallIconSize; ++y) {
+    for (int x = 0; x < ega::kSmallIconSize; ++x) {
+      ASSERT_EQ(small.argb(x, y), ega::small_icon_pixel(x, y)) << x << ", " << y;
+    }
+  }
+  const std::string svg =
+      read_file(root_ / "usr/share/icons/hicolor/scalable/apps" / (kName + ".svg"));
+  EXPECT_TRUE(svg.starts_with("<?xml")) << svg.substr(0, 100);
+  EXPECT_NE(svg.find("<svg xmlns=\"http://www.w3.org/2000/svg\""), std::string::npos);
+  EXPECT_NE(svg.find("<path fill=\"#"), std::string::npos);
+}
+
+// The AppStream description that software centres list passes appstreamcli, names the desktop
+// entry it launches, and has this version as its newest release.
+TEST_P(InstalledCopy, AppStreamDescriptionIsValid) {
+  const fs::path file = root_ / "usr/share/metainfo" / (kAppStreamId + ".metainfo.xml");
+  ASSERT_TRUE(fs::exists(file)) << file;
+  if (!installed("appstreamcli")) GTEST_SKIP() << "appstreamcli is missing (scripts/setup)";
+  const ChildResult result =
+      run_to_end({"appstreamcli", "validate", "--no-net", file.string()},
+                 {.input = ChildInput::kNull, .output = ChildOutput::kTogether});
+  EXPECT_EQ(result.exit_code, 0) << result.out;
+  const std::string text = read_file(file);
+  EXPECT_NE(text.find("<launchable type=\"desktop-id\">" + kName + ".desktop</launchable>"),
+            std::string::npos);
+  const std::size_t release = text.find("<release ");
+  ASSERT_NE(release, std::string::npos) << text;
+  EXPECT_EQ(text.find("<release version=\"" EGA_VERSION "\""), release) << text;
+  for (const char* part :
+       {"<category>Chemistry</category>", "<content_rating", "xml:lang=\"zh_CN\""}) {
+    EXPECT_NE(text.find(part), std::string::npos) << part;
+  }
+}
+
+// With the page, the desktop entry's action opens it in a web browser, and the README says where
+// it is.
+TEST_P(InstalledCopy, ThePageIsFoundFromTheDesktopEntryTheManPageAndTheReadme) {
+  const fs::path readme = root_ / "usr/share/doc" / kName / "README";
+  ASSERT_TRUE(fs::exists(readme));
+  const fs::path page = data_in(root_) / "web/series.html";
+  const std::string installed_page = "/usr/share/" + kName + "/web/series.html";
+  const std::string entry = read_file(root_ / "usr/share/applications" / (kName + ".desktop"));
+  if (!fs::exists(page)) {
+    EXPECT_EQ(entry.find("Actions="), std::string::npos) << "an action without its page";
+    GTEST_SKIP() << "this copy carries no page (scripts/package makes one that does)";
+  }
+  EXPECT_NE(entry.find("\nActions=web-browser;\n"), std::string::npos) << entry;
+  EXPECT_NE(entry.find("\n[Desktop Action web-browser]\nName=Open in a web browser\n"),
+            std::string::npos)
+      << entry;
+  EXPECT_NE(entry.find("\nExec=xdg-open " + installed_page + "\n"), std::string::npos) << entry;
+  EXPECT_NE(read_file(readme).find(installed_page), std::string::npos);
+  const ChildResult help =
+      run_to_end({launcher_in(root_).string(), "--help"},
+                 {.input = ChildInput::kNull, .output = ChildOutput::kSeparate});
+  EXPECT_EQ(help.exit_code, 0);
+  EXPECT_NE(help.out.find("open " + page.string()), std::string::npos) << help.out;
 }
 
 TEST_P(InstalledCopy, ManPagesRenderWithTheSettingsAndExitCodes) {
@@ -201,7 +486,7 @@ TEST_P(InstalledCopy, ManPagesRenderWithTheSettingsAndExitCodes) {
   const std::vector<Page> pages = {
       {kName,
        {"SYNOPSIS", "--headless", "EXIT STATUS", "ENVIRONMENT", "EGA_DISPLAY", "EGA_SPEED",
-        "EGA_MEMORY", "EGA_SNAPSHOTS", "EGA_FRAMES"}},
+        "EGA_MEMORY", "EGA_SNAPSHOTS", "EGA_FRAMES", "FILES", "web/series.html"}},
       {"ega",
        {"SYNOPSIS", "COMMANDS", "ega snapshot", "ega monitor", "EXIT STATUS", "EGA_DISPLAY"}},
       {"shapes",
@@ -255,15 +540,6 @@ INSTANTIATE_TEST_SUITE_P(Copies, InstalledCopy, testing::Values("staged", "unpac
                          [](const testing::TestParamInfo<const char*>& copy) {
                            return std::string(copy.param);
                          });
-
-// The items of a comma-separated list.
-std::vector<std::string> split(const std::string& list) {
-  std::vector<std::string> items;
-  std::istringstream in(list);
-  std::string item;
-  while (std::getline(in, item, ',')) items.push_back(item);
-  return items;
-}
 
 class Package : public testing::Test {
  protected:
@@ -326,17 +602,53 @@ TEST_F(Package, DependsOnSdlAndPngAndNothingOfTheBuild) {
   for (const std::string& name : names) {
     EXPECT_TRUE(allowed.contains(name)) << name << " in " << depends;
   }
+  const std::string recommends = field("Recommends");
+  EXPECT_NE(recommends.find("ffmpeg"), std::string::npos) << "recording needs it: " << recommends;
   EXPECT_EQ(field("Package"), kName);
   EXPECT_EQ(field("Version"), EGA_VERSION);
   EXPECT_EQ(field("Section"), "education");
   EXPECT_NE(field("Description"), "");
 }
 
+// Every file of the package, named: the commands, the programs, their run-time files, the
+// desktop's entry, icons and description, the man pages and the documentation.
+std::set<std::string> expected_files(bool with_page) {
+  std::set<std::string> files = {
+      "usr/bin/" + kName,
+      "usr/bin/ega",
+      "usr/bin/shapes",
+      "usr/share/" + kName + "/EGAVGA.BGI",
+      "usr/share/" + kName + "/TRIP.CHR",
+      "usr/share/" + kName + "/HERSHEY.txt",
+      "usr/share/" + kName + "/subtitles/en.txt",
+      "usr/share/applications/" + kName + ".desktop",
+      "usr/share/metainfo/" + kAppStreamId + ".metainfo.xml",
+      "usr/share/icons/hicolor/scalable/apps/" + kName + ".svg",
+      "usr/share/man/man1/" + kName + ".1.gz",
+      "usr/share/man/man1/ega.1.gz",
+      "usr/share/man/man1/shapes.1.gz",
+      "usr/share/doc/" + kName + "/copyright",
+      "usr/share/doc/" + kName + "/changelog.gz",
+      "usr/share/doc/" + kName + "/README",
+      "usr/share/lintian/overrides/" + kName,
+  };
+  for (const char* program : {"menu", "ega-monitor"}) {
+    files.insert("usr/libexec/" + kName + "/" + std::string(program));
+  }
+  for (const Lesson& lesson : kLessons) {
+    files.insert("usr/libexec/" + kName + "/" + lesson.name);
+    files.insert("usr/share/" + kName + "/" + lesson.sprites);
+    files.insert("usr/share/" + kName + "/" + lesson.scenes);
+  }
+  for (const int size : kIconSizes) {
+    const std::string label = std::to_string(size) + "x" + std::to_string(size);
+    files.insert("usr/share/icons/hicolor/" + label + "/apps/" + kName + ".png");
+  }
+  if (with_page) files.insert("usr/share/" + kName + "/web/series.html");
+  return files;
+}
+
 TEST_F(Package, HoldsTheSeriesAndNothingElse) {
-  // The menu, dissolve and their files at least, whatever else the series holds.
-  ASSERT_THAT(split(EGA_INSTALLED_PROGRAMS), testing::IsSupersetOf({"menu", "dissolve"}));
-  ASSERT_THAT(split(EGA_INSTALLED_DATA),
-              testing::IsSupersetOf({"EGAVGA.BGI", "TRIP.CHR", "shapes.out", "shapes.tex"}));
   std::string contents;
   ASSERT_EQ(
       run_command({"dpkg-deb", "--contents", kPackage.string()}, {}, kCommandLimit, &contents), 0);
@@ -348,29 +660,75 @@ TEST_F(Package, HoldsTheSeriesAndNothingElse) {
     if (path == std::string::npos || line.starts_with("d")) continue;
     files.insert(line.substr(path + 3));
   }
-  std::set<std::string> expected = {
-      "usr/bin/" + kName,
-      "usr/bin/ega",
-      "usr/bin/shapes",
-      "usr/libexec/" + kName + "/ega-monitor",
-      "usr/share/applications/" + kName + ".desktop",
-      "usr/share/doc/" + kName + "/copyright",
-      "usr/share/doc/" + kName + "/changelog.gz",
-      "usr/share/man/man1/" + kName + ".1.gz",
-      "usr/share/man/man1/ega.1.gz",
-      "usr/share/man/man1/shapes.1.gz",
+  // The package that scripts/package makes carries the page; this build's own has none.
+  EXPECT_EQ(files, expected_files(package_given())) << contents;
+}
+
+// Every member of the package has the time of its commit (SOURCE_DATE_EPOCH), so that the same
+// commit always gives the same bytes (stage.cmake also made it twice and compared).
+TEST_F(Package, EveryFileHasTheTimeOfTheCommit) {
+  if (!fs::exists(kEpochFile)) GTEST_SKIP() << "the package came from scripts/package";
+  const std::time_t epoch = std::stoll(read_file(kEpochFile));
+  char stamp[32];
+  std::strftime(stamp, sizeof stamp, "%Y-%m-%d %H:%M:%S", std::gmtime(&epoch));
+  std::string listed;
+  ASSERT_EQ(run_command({"sh", "-c", "dpkg-deb --fsys-tarfile \"$0\" | tar -tv --full-time -f -",
+                         kPackage.string()},
+                        {.environment = {"TZ=UTC"}}, kCommandLimit, &listed),
+            0);
+  std::istringstream lines(listed);
+  std::string line;
+  int members = 0;
+  while (std::getline(lines, line)) {
+    ++members;
+    EXPECT_NE(line.find(stamp), std::string::npos) << "not " << stamp << ": " << line;
+  }
+  EXPECT_GT(members, 30) << listed;
+}
+
+// Installed for real by dpkg into a root of its own over an empty database, the series plays
+// from there; purged, it leaves nothing but dpkg's own database behind.
+TEST_F(Package, InstallsIntoAnEmptyRootAndPurgesLeavingNothing) {
+  const fs::path folder = make_temp_dir("dpkg-root");
+  const fs::path root = folder / "root";
+  const fs::path database = root / "var/lib/dpkg";
+  for (const char* part : {"info", "updates", "triggers"}) fs::create_directories(database / part);
+  write_file(database / "status", "");
+  write_file(database / "available", "");
+  const auto dpkg = [&](std::vector<std::string> arguments) {
+    arguments.insert(arguments.begin(), {"dpkg", "--root=" + root.string(), "--force-depends"});
+    return run_to_end(arguments, {.input = ChildInput::kNull, .output = ChildOutput::kTogether});
   };
-  for (const std::string& program : split(EGA_INSTALLED_PROGRAMS)) {
-    expected.insert("usr/libexec/" + kName + "/" + program);
+
+  const ChildResult installed_now = dpkg({"--install", kPackage.string()});
+  ASSERT_EQ(installed_now.exit_code, 0) << installed_now.out;
+  for (const std::string& file : expected_files(package_given())) {
+    EXPECT_TRUE(fs::exists(root / file)) << file;
   }
-  for (const std::string& file : split(EGA_INSTALLED_DATA)) {
-    expected.insert("usr/share/" + kName + "/" + file);
+  const fs::path shots = folder / "shots";
+  const ChildResult played =
+      run_to_end({launcher_in(root).string(), "--headless"},
+                 {.environment = {"EGA_DISPLAY=" + (folder / "display").string(), "EGA_SPEED=0",
+                                  "EGA_SNAPSHOTS=" + shots.string()},
+                  .unset_prefix = "EGA_",
+                  .folder = folder,
+                  .output = ChildOutput::kTogether},
+                 "4");
+  EXPECT_EQ(played.exit_code, 0) << played.out;
+  EXPECT_TRUE(same_picture(shots / "menu-1.png", fs::path(EGA_FIXTURES) / "menu.png"));
+
+  const ChildResult purged = dpkg({"--purge", kName});
+  ASSERT_EQ(purged.exit_code, 0) << purged.out;
+  std::vector<std::string> left;
+  for (const auto& entry : fs::recursive_directory_iterator(root)) {
+    const fs::path path = fs::relative(entry.path(), root);
+    if (path == "var" || path == "var/lib" || path.string().starts_with("var/lib/dpkg")) continue;
+    left.push_back(path.string());
   }
-  for (const int size : {16, 22, 24, 32, 48, 64, 128, 256}) {
-    const std::string label = std::to_string(size) + "x" + std::to_string(size);
-    expected.insert("usr/share/icons/hicolor/" + label + "/apps/" + kName + ".png");
-  }
-  EXPECT_EQ(files, expected) << contents;
+  EXPECT_THAT(left, testing::IsEmpty());
+  EXPECT_NE(dpkg({"--status", kName}).exit_code, 0) << "still known to dpkg";
+  std::error_code ignored;
+  fs::remove_all(folder, ignored);
 }
 
 TEST_F(Package, NamesNoFolderOfTheBuildMachine) {
@@ -399,7 +757,9 @@ TEST_F(Package, CopyrightCarriesTheLicenceAndTheOutsideDataNotices) {
        {"Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/",
         "License: Expat", "Permission is hereby granted", "console-setup-linux",
         "xfonts-intl-chinese", "License: hershey-license",
-        "The Hershey Fonts were originally created by Dr.", "James Hurt"}) {
+        "The Hershey Fonts were originally created by Dr.", "James Hurt", "Files: web/*",
+        "The Emscripten Authors", "License: Apache-2.0 with LLVM exception",
+        "LLVM Exceptions to the Apache 2.0 License"}) {
     EXPECT_NE(copyright.find(part), std::string::npos) << part << " missing:\n" << copyright;
   }
 }
