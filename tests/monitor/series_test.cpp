@@ -392,6 +392,26 @@ TEST_F(MonitorTest, WithoutTheEgaToolTheLauncherSaysWhereItLooked) {
       << output;
 }
 
+// Inside the build tree the build's own tools come first: an ega on PATH (an installed copy's)
+// is not the one the build's launcher runs.
+TEST_F(MonitorTest, TheBuildsLauncherRunsTheBuildsToolsBeforeThoseOnPath) {
+  REQUIRE_BUILT(built_demo("series"));
+  const fs::path elsewhere = folder_ / "installed";
+  fs::create_directory(elsewhere);
+  const fs::path marker = folder_ / "the-other-ega-ran";
+  for (const char* tool : {"ega", "shapes"}) {
+    write_file(elsewhere / tool, "#!/bin/sh\ntouch '" + marker.string() + "'\nexit 1\n");
+    fs::permissions(elsewhere / tool, fs::perms::owner_all);
+  }
+  ChildOptions options = child_options();
+  const char* path = std::getenv("PATH");
+  options.environment.push_back("PATH=" + elsewhere.string() + ":" +
+                                (path != nullptr ? path : "/usr/bin:/bin"));
+  std::string output;
+  EXPECT_EQ(run_headless(options, built_demo("series"), folder_, "4", output), 0) << output;
+  EXPECT_FALSE(fs::exists(marker)) << output;
+}
+
 TEST_F(MonitorTest, TheWindowsTitleSaysWhatTheMenuWaitsForAndPassesOnTheWindowsOptions) {
   // A demo folder without the other lessons: choices 2 and 3 then have nothing to play.
   const fs::path demo = copy_demo(folder_, {"cells", "balance"});
