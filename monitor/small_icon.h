@@ -8,8 +8,8 @@
 #include <cstdint>
 #include <optional>
 
-#include "platform/machine/display.h"
 #include "platform/graphics/graph.h"  // the colours by name only
+#include "platform/machine/display.h"
 
 namespace ega {
 
