@@ -15,9 +15,19 @@ namespace {
 constexpr std::chrono::milliseconds kHelpLimit{20'000};
 
 const char* const kScripts[] = {
-    "scripts/setup",   "scripts/check",           "scripts/check-format",    "scripts/fuzz",
-    "scripts/measure", "scripts/measure-monitor", "scripts/make-pictures",   "scripts/run",
-    "scripts/package", "scripts/build-web",       "scripts/make-references", "tools/series",
+    "scripts/setup",
+    "scripts/check",
+    "scripts/check-format",
+    "scripts/fuzz",
+    "scripts/measure",
+    "scripts/measure-monitor",
+    "scripts/make-pictures",
+    "scripts/run",
+    "scripts/package",
+    "scripts/build-web",
+    "scripts/make-references",
+    "tools/series",
+    "scripts/measure-first-run",
 };
 
 class ScriptOptions : public testing::TestWithParam<const char*> {
