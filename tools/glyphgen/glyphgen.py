@@ -11,6 +11,11 @@ left of its cell as the font draws it.
 Usage:
   glyphgen.py --name NAME [--unique | --descending] [--repeat-lowest]
               [--output FILE | --check FILE] TEXT...
+  glyphgen.py --glyph-file FILE
+
+--glyph-file writes, instead of a table, the run-time glyph file of every two-byte GB2312
+character of the font (the build runs it to make GB2312.FNT for the lessons written as
+folders); its layout is documented in lesson/glyph_file.h.
 
 The target glyph_tables of tools/glyphgen/CMakeLists.txt writes the programs' tables with the
 arguments kept there; the tests glyphs_*_table_current check that the committed ones match.
@@ -19,7 +24,7 @@ Every non-ASCII character of the arguments is one table entry, in the order give
 included; ASCII characters (blanks, style groups, digits of a text) are passed over.
 --unique keeps each character once, where it first stands; --descending keeps each character once and orders them by descending code (lead byte x 256 +
 trail byte); --repeat-lowest appends the lowest code of the list once more.
-Run by hand; the build never runs it. Errors name the character or the font and end with 1.
+Tables are made by hand; the build never makes them. Errors name the character or the font and end with 1.
 """
 
 import argparse
@@ -133,7 +138,49 @@ def table_source(name, entries, pictures):
     return "\n".join(lines) + "\n"
 
 
+GLYPH_FILE_MAGIC = b"GB16GLYF"
+
+
+def glyph_file(font):
+    """The bytes of the glyph file: every GB2312 character of the font, in code order."""
+    ascent, glyphs = read_bdf_font(font)
+    codes = sorted(code for code in glyphs
+                   if 0xA1 <= code >> 8 <= 0xF7 and 0xA1 <= code & 0xFF <= 0xFE)
+    # One iconv call for all of them: each code on a line of its own, so that a code without a
+    # Unicode character gives an empty line instead of stopping the conversion.
+    joined = b"\n".join(bytes([code >> 8, code & 0xFF]) for code in codes)
+    result = subprocess.run(["iconv", "-c", "-f", "GB2312", "-t", "UTF-8"], input=joined,
+                            capture_output=True)
+    characters = result.stdout.decode("utf-8").split("\n")
+    if len(characters) != len(codes):
+        raise GlyphError(f"{font}: iconv gave {len(characters)} characters for {len(codes)} codes")
+    records = []
+    for code, character in zip(codes, characters):
+        if len(character) != 1:
+            continue
+        bbx, rows = glyphs[code]
+        record = bytearray(ord(character).to_bytes(4, "little"))
+        record += bytes([code >> 8, code & 0xFF])
+        for row in cell_picture(character, code, ascent, bbx, rows):
+            word = int(row.replace("#", "1").replace(".", "0"), 2)
+            record += word.to_bytes(2, "little")
+        records.append(bytes(record))
+    return GLYPH_FILE_MAGIC + len(records).to_bytes(2, "little") + b"".join(records)
+
+
 def main():
+    if len(sys.argv) >= 2 and sys.argv[1] == "--glyph-file":
+        if len(sys.argv) not in (3, 5) or (len(sys.argv) == 5 and sys.argv[3] != "--font"):
+            print("usage: glyphgen.py --glyph-file FILE [--font FONT]", file=sys.stderr)
+            return 2
+        try:
+            data = glyph_file(sys.argv[4] if len(sys.argv) == 5 else DEFAULT_FONT)
+            with open(sys.argv[2], "wb") as out:
+                out.write(data)
+        except (GlyphError, OSError) as error:
+            print(f"glyphgen: {error}", file=sys.stderr)
+            return 1
+        return 0
     parser = argparse.ArgumentParser(description="Writes a glyph table as C++ source.")
     parser.add_argument("--name", required=True, help="table name, as in k<Name>GlyphSources")
     parser.add_argument("--font", default=DEFAULT_FONT, help="the 16 x 16 GB2312 PCF font")

@@ -137,10 +137,15 @@ struct LessonChecker {
   }
 
   // Sprites drawn by XOR must not overlap in coloured pixels.
+  // The energy indicator's two entries are drawn again as plain copies over whatever XOR made
+  // of them, so they may overlap each other and are left out.
   void check_overlaps(int s) {
     std::vector<int> owner;
-    for (const Overlap& overlap : find_overlaps(
-             scene(s), sprites, [](int) { return false; }, owner)) {
+    const bool indicator = lesson.first_indicator_scene > 0 && s >= lesson.first_indicator_scene;
+    const auto left_out = [indicator](int e) {
+      return indicator && (e == lesson::kIndicatorEntry || e == lesson::kIndicatorFillEntry);
+    };
+    for (const Overlap& overlap : find_overlaps(scene(s), sprites, left_out, owner)) {
       report(s, 0, overlap_rule(scene(s), overlap));
     }
   }

@@ -1,6 +1,7 @@
 // The `shapes` command: builds the demonstration's sprite file "shapes.out" and scene file
 // "shapes.tex" from the readable sources in data/, checks a pair of them against what the
-// demonstration needs, and draws every scene on one contact sheet.
+// demonstration needs, and draws every scene on one contact sheet; and makes, checks and draws
+// lessons written as folders (folder_commands.h).
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -10,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "tools/shapes/folder_commands.h"
 #include "tools/shapes/lesson_rules.h"
 #include "tools/shapes/lessons.h"
 #include "tools/shapes/program_view.h"
@@ -27,7 +29,25 @@ constexpr char kUsage[] =
     "usage: shapes build [--lesson NAME] [--data DIR] [--out DIR]\n"
     "       shapes check [--lesson NAME] FILE.out FILE.tex\n"
     "       shapes sheet OUT.png [--lesson NAME] [FILE.out FILE.tex]\n"
+    "       shapes new DIR\n"
+    "       shapes check DIR [--glyphs FILE]\n"
+    "       shapes sheet DIR OUT.png [--glyphs FILE]\n"
+    "       shapes export NAME DIR [--data DATA] [--glyphs FILE]\n"
     "       shapes COMMAND --help\n";
+
+constexpr char kFolderHelp[] =
+    "A lesson folder DIR holds lesson.txt, sprites/NN-name.txt, story.txt and subtitles/LANG.txt\n"
+    "(docs/authoring.md). Its captions are drawn from the glyph file GB2312.FNT, looked for in\n"
+    "the current folder, in demo/ beside this program and in the installed data folder, or\n"
+    "named by --glyphs FILE.\n"
+    "  shapes new DIR              writes a small lesson into DIR (new or empty) that plays and\n"
+    "                              passes the check as it is\n"
+    "  shapes check DIR            reads lesson.txt, builds the sprites and story, and checks the\n"
+    "                              rules of every lesson (boxes, legend, overlaps, conserved\n"
+    "                              elements, largest step) and that every compartment is\n"
+    "                              neutral at every prompt; one line a broken rule, exit 1\n"
+    "  shapes sheet DIR OUT.png    draws its 60 scenes with its apparatus on one contact sheet\n"
+    "  shapes export NAME DIR      writes the compiled lesson NAME (dissolve) as a folder\n";
 
 constexpr char kBuildHelp[] =
     "usage: shapes build [--lesson NAME] [--data DIR] [--out DIR]\n"
@@ -203,9 +223,10 @@ bool read_pair(const std::string& sprite_path, const std::string& scene_path,
 
 int check(std::vector<std::string> args) {
   if (wants_help(args)) {
-    std::cout << kCheckHelp;
+    std::cout << kCheckHelp << "\n" << kFolderHelp;
     return 0;
   }
+  if (!args.empty() && shapes::is_folder(args[0])) return shapes::check_folder(args);
   const lesson::Lesson* lesson = nullptr;
   bool given = false;
   if (!take_lesson(args, lesson, given)) return kExitUsage;
@@ -238,8 +259,11 @@ int check(std::vector<std::string> args) {
 
 int sheet(std::vector<std::string> args) {
   if (wants_help(args)) {
-    std::cout << kSheetHelp;
+    std::cout << kSheetHelp << "\n" << kFolderHelp;
     return 0;
+  }
+  if (args.size() >= 2 && shapes::is_folder(args[0])) {
+    return shapes::sheet_folder(args[0], args[1], {args.begin() + 2, args.end()});
   }
   const lesson::Lesson* lesson = nullptr;
   bool given = false;
@@ -281,6 +305,13 @@ int main(int argc, char** argv) {
   if (all[0] == "build") return build(args);
   if (all[0] == "check") return check(args);
   if (all[0] == "sheet") return sheet(args);
+  if (all[0] == "new" || all[0] == "export") {
+    if (wants_help(args)) {
+      std::cout << kFolderHelp;
+      return 0;
+    }
+    return all[0] == "new" ? shapes::new_folder(args) : shapes::export_folder(args);
+  }
   if (all[0] == "--help" || all[0] == "-h") {
     std::cout << kUsage;
     return 0;

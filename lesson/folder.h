@@ -1,0 +1,100 @@
+// A lesson written as a folder of text (lessons/NAME/): its lesson.txt read into the tables of
+// the lesson engine (lesson.h), with the apparatus as drawing commands, the particles and
+// compartments that the checker counts, and the line every table row came from. The grammar of
+// lesson.txt is documented once, at the top of folder.cpp; the sprites (sprites/NN-name.txt)
+// and the story (story.txt) keep the languages of tools/shapes, which builds them.
+#pragma once
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "lesson/glyph_file.h"
+#include "lesson/lesson.h"
+
+namespace lesson {
+
+inline constexpr char kLessonFileName[] = "lesson.txt";
+inline constexpr char kStoryFileName[] = "story.txt";
+inline constexpr char kSpriteFolderName[] = "sprites";
+
+// One drawing command of the apparatus, over the graphics library.
+struct DrawCommand {
+  enum class Op { kMode, kColour, kLine, kArc, kFill, kBar, kText } op = Op::kLine;
+  std::int16_t values[5] = {};  // the command's numbers in the order the grammar gives them
+  std::uint16_t background = 0;  // of a text
+  ShortText text;
+  int line = 0;
+};
+
+// The commands drawn over every frame of the scenes first to last.
+struct ApparatusPart {
+  int first = 1, last = kSceneCountLimit;
+  std::vector<DrawCommand> commands;
+  static constexpr int kSceneCountLimit = 60;
+};
+
+// A particle that the checker counts: its sprite, formula and charge (in elementary charges).
+struct ParticleDeclaration {
+  int sprite = 0;
+  std::string sprite_name;
+  std::string formula;
+  int charge = 0;
+  int line = 0;
+};
+
+// A solution the checker keeps neutral at every prompt: the particles whose sprite's middle lies
+// in its box.
+struct Compartment {
+  std::string name;
+  Box box{};
+  int line = 0;
+};
+
+// Where a caption or legend text stands in lesson.txt, for the checker's messages.
+struct TextPlace {
+  int line = 0;
+  std::string utf8;
+};
+
+struct LessonFolder {
+  std::string folder;  // as given, for messages
+  std::string name;    // the folder's own name
+  std::vector<TitleCharacter> title;
+  std::vector<CaptionArea> caption_areas;
+  std::vector<CaptionLine> caption_lines;
+  std::vector<LegendRow> legend;
+  std::vector<Run> runs;
+  std::vector<int> run_lines;
+  bool has_conclusion = false;
+  ShortText conclusion;
+  std::int16_t conclusion_x = 106, conclusion_y = 105;
+  Box extra_clear_box{0, 0, 0, 0};
+  std::int16_t first_indicator_scene = 0;
+  std::vector<ApparatusPart> apparatus;
+  std::vector<ParticleDeclaration> particles;
+  std::vector<Particle> particle_table;  // formulas point into `particles`
+  std::vector<Compartment> compartments;
+  int largest_step = 0;
+  std::map<std::string, int> sprite_numbers;  // from the names of sprites/NN-name.txt
+};
+
+// Reads DIR/lesson.txt (and the names of DIR/sprites) into `folder`; false with `error` as
+// "DIR/lesson.txt: line N: expected ...". Texts are converted through `glyphs`: a character
+// it does not hold is an error naming it.
+bool read_lesson_folder(const std::string& dir, const GlyphFile& glyphs, LessonFolder& folder,
+                        std::string& error);
+
+// The engine's table of a folder read by read_lesson_folder, drawing its apparatus, with its
+// glyphs and the run-time files given. NOTE: `folder` and `glyphs` must outlive the table, and
+// only one folder's table draws its apparatus at a time (the last one made).
+Lesson folder_lesson(const LessonFolder& folder, const GlyphFile& glyphs, const char* sprite_file,
+                     const char* scene_file);
+
+// Draws the apparatus of `folder` for scene s, as the table made by folder_lesson does.
+void draw_folder_apparatus(const LessonFolder& folder, int s);
+
+// The name of a colour number ("light cyan" is "lightcyan"), as lesson.txt writes it.
+const char* colour_name(std::uint16_t colour);
+
+}  // namespace lesson
