@@ -1,0 +1,125 @@
+// The program `lesson DIR` as a process: the folder that `shapes export dissolve` writes
+// (lessons/dissolve) plays frame for frame as the `dissolve` program does; the lesson that
+// `shapes new` writes plays to its end; and a missing argument, a folder that does not read and
+// a missing glyph file end it with their exit codes and messages.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/posix/display_file.h"
+#include "platform/posix/png.h"
+#include "tests/support/child_process.h"
+#include "tests/support/lesson_run.h"
+#include "tests/support/same_picture.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kExitUsage = 64;
+constexpr int kExitNoLesson = 65;
+
+class LessonFolder : public testing::Test {
+ protected:
+  void SetUp() override {
+    folder_ = make_temp_dir("lesson-folder-run");
+    for (const char* file : {"EGAVGA.BGI", "GB2312.FNT", "shapes.out", "shapes.tex"}) {
+      fs::copy_file(fs::path(EGA_DEMO_DIR) / file, folder_ / file);
+    }
+  }
+  void TearDown() override {
+    std::error_code ignored;
+    fs::remove_all(folder_, ignored);
+  }
+
+  // Runs a program of the demo folder in the test's folder with pauses skipped, its frames
+  // recorded into frames/NAME and its screens at the prompts into snapshots/NAME.
+  ChildResult run(const std::string& name, const std::vector<std::string>& argv,
+                  const std::string& keys) const {
+    fs::create_directories(folder_ / "frames" / name);
+    fs::create_directories(folder_ / "snapshots" / name);
+    return run_to_end(argv, {.environment = {"EGA_DISPLAY=" + (folder_ / "display").string(),
+                                             "EGA_SPEED=0",
+                                             "EGA_FRAMES=" + (folder_ / "frames" / name).string(),
+                                             "EGA_SNAPSHOTS=" +
+                                                 (folder_ / "snapshots" / name).string()},
+                             .unset_prefix = "EGA_",
+                             .folder = folder_,
+                             .output = ChildOutput::kOutputOnly},
+                      keys);
+  }
+
+  ChildResult play(const std::string& name, const fs::path& lesson, const std::string& keys) const {
+    return run(name, {(fs::path(EGA_DEMO_DIR) / "lesson").string(), lesson.string()}, keys);
+  }
+
+  std::vector<fs::path> pictures(const std::string& kind, const std::string& name) const {
+    std::vector<fs::path> out;
+    for (const fs::path& file : files_in_order(folder_ / kind / name)) {
+      if (file.extension() == ".png") out.push_back(file);
+    }
+    return out;
+  }
+
+  fs::path folder_;
+};
+
+TEST_F(LessonFolder, DissolvesFolderPlaysFrameForFrameAsTheProgram) {
+  const std::string enters(12, '\r');
+  const ChildResult program =
+      run("program", {(fs::path(EGA_DEMO_DIR) / "dissolve").string()}, enters);
+  ASSERT_EQ(program.exit_code, 0) << program.out;
+  const ChildResult folder = play("folder", fs::path(EGA_SOURCE_DIR) / "lessons/dissolve", enters);
+  ASSERT_EQ(folder.exit_code, 0) << folder.out;
+  EXPECT_EQ(folder.out, program.out);
+
+  const auto program_frames = pictures("frames", "program");
+  const auto folder_frames = pictures("frames", "folder");
+  ASSERT_GT(program_frames.size(), 100u);
+  ASSERT_EQ(folder_frames.size(), program_frames.size());
+  for (std::size_t i = 0; i < program_frames.size(); ++i) {
+    const auto a = ega::read_png(program_frames[i].string());
+    const auto b = ega::read_png(folder_frames[i].string());
+    ASSERT_TRUE(a.has_value() && b.has_value()) << program_frames[i];
+    ASSERT_TRUE(same_picture(*b, *a)) << "frame " << i + 1;
+  }
+  EXPECT_EQ(pictures("snapshots", "folder").size(), 12u);
+}
+
+TEST_F(LessonFolder, TheNewLessonPlaysToItsEnd) {
+  const fs::path lesson = folder_ / "new";
+  ASSERT_EQ(run_command({(fs::path(EGA_BINARY_DIR) / "shapes").string(), "new", lesson.string()},
+                        {.output = ChildOutput::kOutputOnly}, std::chrono::seconds(30)),
+            0);
+  const ChildResult result = play("new", lesson, "\r\r\r");
+  ASSERT_EQ(result.exit_code, 0) << result.out;
+  EXPECT_EQ(pictures("snapshots", "new").size(), 3u);  // the title and two prompts
+  const ega::Display d = display_left(folder_ / "display");
+  ASSERT_TRUE(d);
+  EXPECT_TRUE(blank_graphics_screen(d));
+}
+
+TEST_F(LessonFolder, FailuresEndWithTheirCodesAndSayWhy) {
+  const std::string program = (fs::path(EGA_DEMO_DIR) / "lesson").string();
+  EXPECT_EQ(run("none", {program}, "").exit_code, kExitUsage);
+
+  const fs::path bad = folder_ / "bad";
+  fs::create_directories(bad / "sprites");
+  write_file(bad / "lesson.txt", "title\n  char 30,25 red 水\nrun 1 pause 3 box 0,0 1,1\n");
+  const ChildResult unreadable = play("bad", bad, "\r");
+  EXPECT_EQ(unreadable.exit_code, kExitNoLesson);
+  EXPECT_NE(unreadable.out.find((bad / "lesson.txt").string() +
+                                ": line 3: expected the pause as a multiple of 5 milliseconds"),
+            std::string::npos)
+      << unreadable.out;
+
+  fs::remove(folder_ / "GB2312.FNT");
+  const ChildResult no_glyphs = play("glyphs", bad, "\r");
+  EXPECT_EQ(no_glyphs.exit_code, 2);
+  EXPECT_TRUE(is_runtime_error_report(no_glyphs.out, 2)) << no_glyphs.out;
+}
+
+}  // namespace

@@ -1,0 +1,193 @@
+// The reader of lesson folders (lesson/folder.h) and of the glyph file (lesson/glyph_file.h):
+// every error of a small bad folder names its file, its line and what was expected; a good
+// folder gives the engine's tables, emphasis cut into lines where it stands; and the glyph file
+// refuses what is no glyph file.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "lesson/folder.h"
+#include "platform/graphics/graph.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const lesson::GlyphFile& glyphs() {
+  static const lesson::GlyphFile file = [] {
+    std::ifstream in(fs::path(EGA_DEMO_DIR) / lesson::kGlyphFileName, std::ios::binary);
+    const std::string bytes(std::istreambuf_iterator<char>(in), {});
+    lesson::GlyphFile decoded;
+    std::string error;
+    EXPECT_TRUE(lesson::decode_glyph_file(bytes, decoded, error)) << error;
+    return decoded;
+  }();
+  return file;
+}
+
+// The smallest lesson that reads: a title, a stage, a run.
+constexpr char kGood[] =
+    "title\n"
+    "  char 30,25 red 水\n"
+    "stage 1\n"
+    "  clear 0,0 639,150\n"
+    "  viewport 0,40 639,150\n"
+    "  text 106,0 1 水分子[运动]了\n"
+    "  legend h2o 588,200 580,220 水分子\n"
+    "run 1-10 pause 100 box 0,151 560,349 stage 1 prompt\n";
+
+class Folder : public testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = make_temp_dir("lesson-folder");
+    fs::create_directory(dir_ / "sprites");
+    std::ofstream(dir_ / "sprites" / "01-h2o.txt") << "picture\n#\n";
+  }
+  void TearDown() override {
+    std::error_code ignored;
+    fs::remove_all(dir_, ignored);
+  }
+
+  // Reads `text` as the folder's lesson.txt; the error, or "" when it reads.
+  std::string read(const std::string& text) {
+    std::ofstream(dir_ / "lesson.txt", std::ios::binary) << text;
+    std::string error;
+    return lesson::read_lesson_folder(dir_.string(), glyphs(), folder_, error) ? "" : error;
+  }
+
+  fs::path dir_;
+  lesson::LessonFolder folder_;
+};
+
+TEST_F(Folder, AGoodFolderGivesTheEnginesTables) {
+  ASSERT_EQ(read(kGood), "");
+  ASSERT_EQ(folder_.title.size(), 1u);
+  EXPECT_EQ(folder_.title[0].colour, kRed);
+  ASSERT_EQ(folder_.caption_areas.size(), 1u);
+  EXPECT_TRUE(folder_.caption_areas[0].legend);
+  EXPECT_EQ(folder_.caption_areas[0].viewport.y1, 40);
+  ASSERT_EQ(folder_.legend.size(), 1u);
+  EXPECT_EQ(folder_.legend[0].sprite, 1);
+  ASSERT_EQ(folder_.runs.size(), 1u);
+  EXPECT_EQ(folder_.runs[0].delay_unit, 20);  // 100 ms in units of 5 ms
+  EXPECT_TRUE(folder_.runs[0].prompt_after);
+  EXPECT_EQ(folder_.title[0].text.view(), "\xCB\xAE");  // 水 in GB2312
+}
+
+// "水分子[运动]了": three lines, the emphasis on red where it stands, 15 units a character.
+TEST_F(Folder, EmphasisIsCutIntoLinesWhereItStands) {
+  ASSERT_EQ(read(kGood), "");
+  ASSERT_EQ(folder_.caption_lines.size(), 3u);
+  const int xs[] = {106, 106 + 3 * 15, 106 + 5 * 15};
+  const std::uint16_t backgrounds[] = {kBlack, kRed, kBlack};
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(folder_.caption_lines[static_cast<std::size_t>(i)].x, xs[i]) << i;
+    EXPECT_EQ(folder_.caption_lines[static_cast<std::size_t>(i)].background, backgrounds[i]) << i;
+  }
+}
+
+TEST_F(Folder, EveryErrorNamesTheFileTheLineAndWhatWasExpected) {
+  struct Case {
+    const char* name;
+    std::string text;
+    std::string message;  // after "DIR/lesson.txt: "
+  };
+  const std::string good = kGood;
+  const Case cases[] = {
+      {"unknown statement", good + "beaker 1\n", "line 9: expected a statement"},
+      {"point without comma", "title\n  char 30 red 水\n",
+       "line 2: expected the character's place as X,Y, not '30'"},
+      {"unknown colour", "title\n  char 30,25 pink 水\n",
+       "line 2: expected the character's colour (a colour name such as white, or 0 to 15)"},
+      {"character outside the glyph file", "title\n  char 30,25 red 水😀\n",
+       "line 2: the character '😀' is not in the glyph file"},
+      {"ASCII in a caption", "title\n  char 30,25 red A\n",
+       "line 2: the character 'A' is not in the glyph file"},
+      {"stage without viewport", "title\n  char 30,25 red 水\nstage 1\n  clear 0,0 1,1\n"
+                                 "run 1 pause 5 box 0,0 1,1\n",
+       "line 3: stage 1 needs both 'clear' and 'viewport'"},
+      {"stage twice", good + "stage 1\n", "line 9: stage 1 is declared again (first at line 3)"},
+      {"run of an undeclared stage", good + "run 1 pause 5 box 0,0 1,1 stage 2\n",
+       "line 9: the run names stage 2, which is not declared"},
+      {"pause not a multiple of 5", good + "run 1 pause 7 box 0,0 1,1\n",
+       "line 9: expected the pause as a multiple of 5 milliseconds, not 7"},
+      {"scenes backwards", good + "run 9-3 pause 5 box 0,0 1,1\n",
+       "line 9: expected scenes as N or FIRST-LAST within 1-60, not '9-3'"},
+      {"scene past 60", good + "run 1-61 pause 5 box 0,0 1,1\n",
+       "line 9: expected scenes as N or FIRST-LAST within 1-60, not '1-61'"},
+      {"run without box", good + "run 1 pause 5\n", "line 9: expected 'box'"},
+      {"unknown run option", good + "run 1 pause 5 box 0,0 1,1 loud\n",
+       "line 9: expected stage N, conclusion, prompt or extra-clear, not 'loud'"},
+      {"conclusion never declared", good + "run 1 pause 5 box 0,0 1,1 conclusion\n",
+       "line 9: the run writes the conclusion line, but no 'conclusion' is declared"},
+      {"unknown sprite", good + "particle salt NaCl 0\n",
+       "line 9: expected a sprite of sprites/ (its name or number), not 'salt'"},
+      {"bad charge", good + "particle h2o H2O 1\n",
+       "line 9: expected the particle's charge as 0, or 1 to 9 and + or -, not '1'"},
+      {"emphasis left open", "title\n  char 30,25 red 水\nstage 1\n  text 1,1 1 水[水\n",
+       "line 4: an emphasis '[' without its ']'"},
+      {"scale too large", "title\n  char 30,25 red 水\nstage 1\n  text 1,1 5 水\n",
+       "line 4: expected the text's scale (1 to 4), not '5'"},
+      {"drawing outside an apparatus", good + "line 1,1 2,2\n", "line 9: expected a statement"},
+      {"unknown write mode", good + "apparatus\n  mode and\n",
+       "line 10: expected the write mode copy, xor or or, not 'and'"},
+      {"words after a statement", good + "apparatus 1-5 now\n",
+       "line 9: expected the end of the line, not 'now'"},
+      {"no title", "run 1 pause 5 box 0,0 1,1\n", "no title"},
+      {"no run", "title\n  char 30,25 red 水\n", "no run"},
+  };
+  for (const Case& c : cases) {
+    const std::string expected = (dir_ / "lesson.txt").string() + ": " + c.message;
+    const std::string error = read(c.text);
+    EXPECT_EQ(error.substr(0, expected.size()), expected) << c.name << ": " << error;
+  }
+}
+
+TEST_F(Folder, AFolderWithoutLessonTxtSaysSo) {
+  std::string error;
+  EXPECT_FALSE(lesson::read_lesson_folder(dir_.string(), glyphs(), folder_, error));
+  EXPECT_NE(error.find("lesson.txt: cannot be read"), std::string::npos) << error;
+}
+
+TEST(GlyphFile, HoldsEveryGb2312CharacterWithItsUnicodeCharacter) {
+  EXPECT_EQ(glyphs().codes.size(), 2 * glyphs().gb2312.size());
+  EXPECT_GE(glyphs().gb2312.size(), 7445u);
+  EXPECT_EQ(glyphs().gb2312.at(U'溶'), 0xC8DC);
+  EXPECT_EQ(glyphs().gb2312.at(U'．'), 0xA3AE);
+}
+
+TEST(GlyphFile, RefusesWhatIsNoGlyphFile) {
+  struct Case {
+    const char* name;
+    std::string bytes;
+    std::string message;
+  };
+  const Case cases[] = {
+      {"empty", "", "not a glyph file (no GB16GLYF signature)"},
+      {"another signature", std::string("GB16GLYX\0\0", 10), "not a glyph file"},
+      {"one glyph promised, none there", std::string("GB16GLYF\1\0", 10),
+       "a glyph file of 1 glyphs must be 48 bytes, not 10"},
+  };
+  for (const Case& c : cases) {
+    lesson::GlyphFile decoded;
+    std::string error;
+    EXPECT_FALSE(lesson::decode_glyph_file(c.bytes, decoded, error)) << c.name;
+    EXPECT_EQ(error.substr(0, c.message.size()), c.message) << c.name;
+  }
+}
+
+TEST(GlyphFile, TextsTurnIntoGb2312BytesOrNameTheirFirstStranger) {
+  std::string bytes;
+  char32_t bad = 0;
+  EXPECT_TRUE(lesson::to_gb2312_text("溶解", glyphs(), bytes, bad));
+  EXPECT_EQ(bytes, "\xC8\xDC\xBD\xE2");
+  EXPECT_FALSE(lesson::to_gb2312_text("溶x解", glyphs(), bytes, bad));
+  EXPECT_EQ(bad, U'x');
+  EXPECT_FALSE(lesson::to_gb2312_text("\xE6\xBA", glyphs(), bytes, bad));  // cut short
+  EXPECT_EQ(bad, 0xFFFDu);
+}
+
+}  // namespace
