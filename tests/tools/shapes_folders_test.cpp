@@ -1,0 +1,84 @@
+// The `shapes` commands on lesson folders: `new` writes a lesson that `check` passes, `check`
+// names the file and line of each rule a damaged copy breaks (charge at a prompt, a character
+// outside the glyph file, a particle outside its run's box), `sheet` draws it, and `new`
+// refuses to write over a folder that holds something.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "tests/support/child_process.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class ShapesFolder : public testing::Test {
+ protected:
+  void SetUp() override {
+    root_ = make_temp_dir("shapes-folder");
+    ASSERT_EQ(shapes({"new", lesson().string()}), 0) << out_;
+  }
+  void TearDown() override {
+    std::error_code ignored;
+    fs::remove_all(root_, ignored);
+  }
+
+  fs::path lesson() const { return root_ / "lesson"; }
+
+  int shapes(std::vector<std::string> args) {
+    args.insert(args.begin(), (fs::path(EGA_BINARY_DIR) / "shapes").string());
+    out_.clear();
+    return run_command(args, {.output = ChildOutput::kTogether}, std::chrono::seconds(60), &out_);
+  }
+
+  // Replaces `from` by `to` in the lesson's file `name`.
+  void edit(const std::string& name, const std::string& from, const std::string& to) {
+    std::string text = read_file(lesson() / name);
+    const std::size_t at = text.find(from);
+    ASSERT_NE(at, std::string::npos) << from;
+    text.replace(at, from.size(), to);
+    write_file(lesson() / name, text);
+  }
+
+  fs::path root_;
+  std::string out_;
+};
+
+TEST_F(ShapesFolder, TheNewLessonPassesTheCheckAndDrawsItsSheet) {
+  EXPECT_EQ(shapes({"check", lesson().string()}), 0) << out_;
+  EXPECT_EQ(shapes({"sheet", lesson().string(), (root_ / "sheet.png").string()}), 0) << out_;
+  EXPECT_TRUE(fs::exists(root_ / "sheet.png"));
+}
+
+TEST_F(ShapesFolder, NewWritesNothingOverAFolderThatHoldsSomething) {
+  EXPECT_EQ(shapes({"new", lesson().string()}), 1);
+  EXPECT_NE(out_.find("exists and is not empty"), std::string::npos) << out_;
+}
+
+TEST_F(ShapesFolder, ACompartmentThatIsNotNeutralAtAPromptIsNamed) {
+  edit("lesson.txt", "particle h2o H2O 0", "particle h2o H2O 1+");
+  EXPECT_EQ(shapes({"check", lesson().string()}), 1);
+  const std::string file = (lesson() / "lesson.txt").string();
+  EXPECT_NE(out_.find(file + ": line 27: at the prompt after this run (scene 10) the compartment "
+                             "water has the charge +3: every solution is neutral at every prompt"),
+            std::string::npos)
+      << out_;
+}
+
+TEST_F(ShapesFolder, ACharacterOutsideTheGlyphFileIsNamedWithItsLine) {
+  edit("lesson.txt", "text 25,0 2 一．", "text 25,0 2 一．ŵ");
+  EXPECT_EQ(shapes({"check", lesson().string()}), 1);
+  EXPECT_NE(out_.find("lesson.txt: line 14: the character 'ŵ' is not in the glyph file"),
+            std::string::npos)
+      << out_;
+}
+
+TEST_F(ShapesFolder, AParticleOutsideItsRunsBoxIsNamed) {
+  edit("story.txt", "  1  120,250", "  1  120,100");
+  EXPECT_EQ(shapes({"check", lesson().string()}), 1);
+  EXPECT_NE(out_.find("story.txt: scene 1"), std::string::npos) << out_;
+}
+
+}  // namespace
