@@ -63,10 +63,10 @@ constexpr int kPauseUnitMs = 5;
 constexpr int kMaxPauseUnits = 65535 / kPauseUnitMs;
 constexpr int kMaxCoordinate = 32767;
 
-constexpr const char* kColourNames[16] = {
-    "black",     "blue",      "green",      "cyan",     "red",       "magenta",
-    "brown",     "lightgray", "darkgray",   "lightblue", "lightgreen", "lightcyan",
-    "lightred",  "lightmagenta", "yellow",  "white"};
+constexpr const char* kColourNames[16] = {"black",    "blue",         "green",      "cyan",
+                                          "red",      "magenta",      "brown",      "lightgray",
+                                          "darkgray", "lightblue",    "lightgreen", "lightcyan",
+                                          "lightred", "lightmagenta", "yellow",     "white"};
 
 // A failure while reading: the message after "FILE: line N: ".
 struct Problem {
@@ -242,9 +242,10 @@ class Reader {
       folder_.largest_step = number(words, "the largest step in pixels", 1, kMaxCoordinate);
       words.finish();
     } else {
-      throw Problem{"expected a statement (title, stage, run, conclusion, extra-clear, indicator, "
-                    "apparatus, particle, compartment, largest-step" +
-                    std::string(context_hint()) + "), not '" + keyword + "'"};
+      throw Problem{
+          "expected a statement (title, stage, run, conclusion, extra-clear, indicator, "
+          "apparatus, particle, compartment, largest-step" +
+          std::string(context_hint()) + "), not '" + keyword + "'"};
     }
   }
 
@@ -284,10 +285,14 @@ class Reader {
 
   const char* context_hint() const {
     switch (context_) {
-      case Context::kTitle: return ", or char in the title";
-      case Context::kStage: return ", or clear, viewport, text, legend in a stage";
-      case Context::kApparatus: return ", or mode, colour, line, arc, fill, bar, text in an apparatus";
-      case Context::kTop: break;
+      case Context::kTitle:
+        return ", or char in the title";
+      case Context::kStage:
+        return ", or clear, viewport, text, legend in a stage";
+      case Context::kApparatus:
+        return ", or mode, colour, line, arc, fill, bar, text in an apparatus";
+      case Context::kTop:
+        break;
     }
     return "";
   }
@@ -511,9 +516,8 @@ class Reader {
 // The sprite numbers by name from the file names NN-name.txt of the sprite folder.
 void read_sprite_names(const std::string& dir, std::map<std::string, int>& names) {
   std::error_code failure;
-  for (const auto& entry :
-       std::filesystem::directory_iterator(std::filesystem::path(dir) / kSpriteFolderName,
-                                           failure)) {
+  for (const auto& entry : std::filesystem::directory_iterator(
+           std::filesystem::path(dir) / kSpriteFolderName, failure)) {
     const std::string file = entry.path().filename().string();
     const std::size_t dash = file.find('-');
     int n = 0;
@@ -578,15 +582,25 @@ void draw_folder_apparatus(const LessonFolder& folder, int s) {
     for (const DrawCommand& c : part.commands) {
       const std::int16_t* v = c.values;
       switch (c.op) {
-        case Op::kMode: SetWriteMode(v[0]); break;
-        case Op::kColour: SetColor(static_cast<std::uint16_t>(v[0])); break;
-        case Op::kLine: Line(v[0], v[1], v[2], v[3]); break;
+        case Op::kMode:
+          SetWriteMode(v[0]);
+          break;
+        case Op::kColour:
+          SetColor(static_cast<std::uint16_t>(v[0]));
+          break;
+        case Op::kLine:
+          Line(v[0], v[1], v[2], v[3]);
+          break;
         case Op::kArc:
           Arc(v[0], v[1], static_cast<std::uint16_t>(v[2]), static_cast<std::uint16_t>(v[3]),
               static_cast<std::uint16_t>(v[4]));
           break;
-        case Op::kFill: SetFillStyle(kSolidFill, static_cast<std::uint16_t>(v[0])); break;
-        case Op::kBar: Bar(v[0], v[1], v[2], v[3]); break;
+        case Op::kFill:
+          SetFillStyle(kSolidFill, static_cast<std::uint16_t>(v[0]));
+          break;
+        case Op::kBar:
+          Bar(v[0], v[1], v[2], v[3]);
+          break;
         case Op::kText:
           write_glyphs(v[0], v[1], c.text, v[2], v[2], c.background,
                        static_cast<std::uint16_t>(v[3]));

@@ -21,7 +21,7 @@ inline constexpr char kSpriteFolderName[] = "sprites";
 // One drawing command of the apparatus, over the graphics library.
 struct DrawCommand {
   enum class Op { kMode, kColour, kLine, kArc, kFill, kBar, kText } op = Op::kLine;
-  std::int16_t values[5] = {};  // the command's numbers in the order the grammar gives them
+  std::int16_t values[5] = {};   // the command's numbers in the order the grammar gives them
   std::uint16_t background = 0;  // of a text
   ShortText text;
   int line = 0;

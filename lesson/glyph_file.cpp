@@ -55,8 +55,8 @@ bool decode_glyph_file(std::string_view bytes, GlyphFile& glyphs, std::string& e
   const std::uint32_t count = little_endian(bytes, 8, 2);
   if (bytes.size() != kGlyphFileHeaderBytes + std::size_t{count} * kGlyphFileRecordBytes) {
     error = "a glyph file of " + std::to_string(count) + " glyphs must be " +
-            std::to_string(kGlyphFileHeaderBytes + count * kGlyphFileRecordBytes) +
-            " bytes, not " + std::to_string(bytes.size());
+            std::to_string(kGlyphFileHeaderBytes + count * kGlyphFileRecordBytes) + " bytes, not " +
+            std::to_string(bytes.size());
     return false;
   }
   for (std::uint32_t n = 0; n < count; ++n) {
@@ -67,7 +67,8 @@ bool decode_glyph_file(std::string_view bytes, GlyphFile& glyphs, std::string& e
     glyphs.codes.push_back(lead);
     glyphs.codes.push_back(trail);
     for (int i = 0; i < kGlyphBytes; ++i) {
-      glyphs.table.push_back(static_cast<std::uint8_t>(bytes[at + 6 + static_cast<std::size_t>(i)]));
+      glyphs.table.push_back(
+          static_cast<std::uint8_t>(bytes[at + 6 + static_cast<std::size_t>(i)]));
     }
     glyphs.gb2312.emplace(character, static_cast<std::uint16_t>(lead << 8 | trail));
   }

@@ -4,6 +4,7 @@
 // a missing glyph file end it with their exit codes and messages.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -41,15 +42,15 @@ class LessonFolder : public testing::Test {
                   const std::string& keys) const {
     fs::create_directories(folder_ / "frames" / name);
     fs::create_directories(folder_ / "snapshots" / name);
-    return run_to_end(argv, {.environment = {"EGA_DISPLAY=" + (folder_ / "display").string(),
-                                             "EGA_SPEED=0",
-                                             "EGA_FRAMES=" + (folder_ / "frames" / name).string(),
-                                             "EGA_SNAPSHOTS=" +
-                                                 (folder_ / "snapshots" / name).string()},
-                             .unset_prefix = "EGA_",
-                             .folder = folder_,
-                             .output = ChildOutput::kOutputOnly},
-                      keys);
+    return run_to_end(
+        argv,
+        {.environment = {"EGA_DISPLAY=" + (folder_ / "display").string(), "EGA_SPEED=0",
+                         "EGA_FRAMES=" + (folder_ / "frames" / name).string(),
+                         "EGA_SNAPSHOTS=" + (folder_ / "snapshots" / name).string()},
+         .unset_prefix = "EGA_",
+         .folder = folder_,
+         .output = ChildOutput::kOutputOnly},
+        keys);
   }
 
   ChildResult play(const std::string& name, const fs::path& lesson, const std::string& keys) const {
@@ -87,6 +88,27 @@ TEST_F(LessonFolder, DissolvesFolderPlaysFrameForFrameAsTheProgram) {
     ASSERT_TRUE(same_picture(*b, *a)) << "frame " << i + 1;
   }
   EXPECT_EQ(pictures("snapshots", "folder").size(), 12u);
+}
+
+// The fourth lesson, written with the kit alone, against the reference pictures a person has
+// looked at (scripts/make-references writes them after a deliberate change).
+TEST_F(LessonFolder, NeutralisationShowsTheReferencePictureAtEveryPrompt) {
+  constexpr int kPrompts = 12;
+  const ChildResult result =
+      play("neutralisation", fs::path(EGA_SOURCE_DIR) / "lessons/neutralisation",
+           std::string(kPrompts, '\r'));
+  ASSERT_EQ(result.exit_code, 0) << result.out;
+  const auto shown = pictures("snapshots", "neutralisation");
+  ASSERT_EQ(shown.size(), static_cast<std::size_t>(kPrompts));
+  for (int p = 1; p <= kPrompts; ++p) {
+    char name[32];
+    std::snprintf(name, sizeof name, "prompt-%02d.png", p);
+    const fs::path reference = fs::path(EGA_FIXTURES) / "neutralisation" / name;
+    const auto a = ega::read_png(shown[static_cast<std::size_t>(p - 1)].string());
+    const auto b = ega::read_png(reference.string());
+    ASSERT_TRUE(a.has_value() && b.has_value()) << reference;
+    EXPECT_TRUE(same_picture(*a, *b)) << "prompt " << p << ", " << reference;
+  }
 }
 
 TEST_F(LessonFolder, TheNewLessonPlaysToItsEnd) {

@@ -106,8 +106,9 @@ TEST_F(Folder, EveryErrorNamesTheFileTheLineAndWhatWasExpected) {
        "line 2: the character '😀' is not in the glyph file"},
       {"ASCII in a caption", "title\n  char 30,25 red A\n",
        "line 2: the character 'A' is not in the glyph file"},
-      {"stage without viewport", "title\n  char 30,25 red 水\nstage 1\n  clear 0,0 1,1\n"
-                                 "run 1 pause 5 box 0,0 1,1\n",
+      {"stage without viewport",
+       "title\n  char 30,25 red 水\nstage 1\n  clear 0,0 1,1\n"
+       "run 1 pause 5 box 0,0 1,1\n",
        "line 3: stage 1 needs both 'clear' and 'viewport'"},
       {"stage twice", good + "stage 1\n", "line 9: stage 1 is declared again (first at line 3)"},
       {"run of an undeclared stage", good + "run 1 pause 5 box 0,0 1,1 stage 2\n",

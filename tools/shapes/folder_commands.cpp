@@ -67,8 +67,8 @@ class BuiltFiles {
       return false;
     }
     folder_ = pattern;
-    for (const auto& [path, bytes] : {std::pair{sprites(), &files.sprite_bytes},
-                                      std::pair{scenes(), &files.scene_bytes}}) {
+    for (const auto& [path, bytes] :
+         {std::pair{sprites(), &files.sprite_bytes}, std::pair{scenes(), &files.scene_bytes}}) {
       std::ofstream out(path, std::ios::binary);
       out << *bytes;
       if (!out) {
@@ -90,8 +90,8 @@ class BuiltFiles {
 };
 
 // Reads and builds the folder; false with the message printed.
-bool load_folder(const std::string& dir, std::vector<std::string>& args,
-                 lesson::GlyphFile& glyphs, lesson::LessonFolder& folder, LessonFiles& files) {
+bool load_folder(const std::string& dir, std::vector<std::string>& args, lesson::GlyphFile& glyphs,
+                 lesson::LessonFolder& folder, LessonFiles& files) {
   std::string error;
   if (!read_glyphs(take_glyph_file(args), glyphs, error) ||
       !lesson::read_lesson_folder(dir, glyphs, folder, error) ||
@@ -131,8 +131,7 @@ int new_folder(std::vector<std::string> args) {
       return kFolderExitProblems;
     }
   }
-  std::cout << "shapes new: " << args[0]
-            << " holds a new lesson; play it with `lesson " << args[0]
+  std::cout << "shapes new: " << args[0] << " holds a new lesson; play it with `lesson " << args[0]
             << "` (in the demo folder) and check it with `shapes check " << args[0] << "`\n";
   return 0;
 }

@@ -41,7 +41,8 @@ struct Writer {
       const auto code = static_cast<std::uint16_t>(text[k] << 8 | text[k + 1]);
       const auto found = characters.find(code);
       if (found == characters.end()) {
-        error = "a text holds the code " + std::to_string(code) + ", which is no character of the glyph file";
+        error = "a text holds the code " + std::to_string(code) +
+                ", which is no character of the glyph file";
         return false;
       }
       out += lesson::utf8_character(found->second);
@@ -68,8 +69,7 @@ std::string box(const lesson::Box& b) {
 }
 
 std::string scenes(int first, int last) {
-  return first == last ? std::to_string(first)
-                       : std::to_string(first) + "-" + std::to_string(last);
+  return first == last ? std::to_string(first) : std::to_string(first) + "-" + std::to_string(last);
 }
 
 bool write_stage(Writer& w, const lesson::Lesson& table, const lesson::CaptionArea& area,
@@ -153,9 +153,10 @@ std::string lesson_subtitles(const std::string& all, std::string_view lesson) {
   std::istringstream in(all);
   std::string line;
   std::string comments;
-  std::string out = "# English subtitles of the lesson, one section a place (see "
-                    "docs/authoring.md); written\n# by `shapes export " +
-                    std::string(lesson) + "` from data/subtitles/en.txt.\n";
+  std::string out =
+      "# English subtitles of the lesson, one section a place (see "
+      "docs/authoring.md); written\n# by `shapes export " +
+      std::string(lesson) + "` from data/subtitles/en.txt.\n";
   bool inside = false;
   while (std::getline(in, line)) {
     if (line.rfind("[", 0) == 0) {
