@@ -100,7 +100,8 @@ std::uint32_t request_seek(DisplayHeader& header, std::uint32_t request) {
 }
 
 std::uint32_t seek_destination(std::uint32_t request, std::uint32_t prompts, bool waiting) {
-  if (request == kSeekBack) return std::max(waiting ? prompts - std::min(prompts, 1u) : prompts, 1u);
+  if (request == kSeekBack)
+    return std::max(waiting ? prompts - std::min(prompts, 1u) : prompts, 1u);
   return std::min(request, kLastSeekablePrompt) + 1;
 }
 

@@ -80,8 +80,8 @@ Paced pace(Pacer& pacer, MachineClock& clock, DisplayHeader* header, std::uint16
     if (const double changed = speed_now(header, setting_speed); changed != speed) {
       // A new speed reaches the pause in progress: what it has left, at the new speed.
       if (!(changed > 0)) break;
-      deadline = now + static_cast<std::int64_t>(static_cast<double>(deadline - now) * speed /
-                                                 changed);
+      deadline =
+          now + static_cast<std::int64_t>(static_cast<double>(deadline - now) * speed / changed);
       speed = changed;
       continue;
     }

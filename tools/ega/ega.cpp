@@ -551,7 +551,8 @@ int run_restart(const Subcommand& command, const Arguments& arguments) {
 int run_seek(const Subcommand& command, const Arguments& arguments) {
   if (arguments.size() != 1) return usage_error(command, "needs exactly one prompt N");
   const std::string& text = arguments[0];
-  if (text.empty() || text.size() > 4 || text.find_first_not_of("0123456789") != std::string::npos) {
+  if (text.empty() || text.size() > 4 ||
+      text.find_first_not_of("0123456789") != std::string::npos) {
     return usage_error(command, "'" + text + "' is no prompt: N goes from 0 (the title) to " +
                                     std::to_string(ega::kLastSeekablePrompt));
   }
@@ -560,8 +561,8 @@ int run_seek(const Subcommand& command, const Arguments& arguments) {
 
 // Blanks the picture or shows it again: on, off, or (with nothing) the other of the two.
 int run_blank(const Subcommand& command, const Arguments& arguments) {
-  if (arguments.size() > 1 || (arguments.size() == 1 && arguments[0] != "on" &&
-                               arguments[0] != "off")) {
+  if (arguments.size() > 1 ||
+      (arguments.size() == 1 && arguments[0] != "on" && arguments[0] != "off")) {
     return usage_error(command, "takes on, off or nothing");
   }
   const ega::Display display = open_running_display(command);
