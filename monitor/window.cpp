@@ -248,20 +248,22 @@ std::string describe(const Monitor& monitor, Uint64 now) {
 }
 
 // What the badge on the picture says, for a projector's fullscreen where no title is seen:
-// blank or paused, the speed when it is not 1, recording, a screenshot just taken. Empty when
-// none of these holds.
+// blank or paused, the speed when it is not 1 (of a program that runs: between programs the
+// machine has no pace), recording, a screenshot just taken. Empty when none of these holds.
 std::string badge_text(const Monitor& monitor, Uint64 now) {
   const DisplayHeader& header = monitor.display.header();
   const ControlState controls = read_controls(header);
   std::string text;
   const auto add = [&text](const std::string& part) { text += (text.empty() ? "" : "  ") + part; };
-  if (controls.blank) {
-    add("blank");
-  } else if (controls.paused) {
-    add("paused");
-  }
-  if (const std::uint32_t speed = speed_in_force(header); speed != kSpeedOne) {
-    add("speed " + speed_name(speed));
+  if (process_alive(load_shared(header.program_pid))) {
+    if (controls.blank) {
+      add("blank");
+    } else if (controls.paused) {
+      add("paused");
+    }
+    if (const std::uint32_t speed = speed_in_force(header); speed != kSpeedOne) {
+      add("speed " + speed_name(speed));
+    }
   }
   if (monitor.recorder > 0) add("recording");
   if (now < monitor.screenshot_until) add(monitor.screenshot_name);

@@ -1,6 +1,7 @@
 // The launcher with its window and the machine's controls: the stop command brings the menu
-// back, closing the window ends the series, and Ctrl-C in the launcher's terminal ends it and
-// everything it started, the terminal as it was and the display free.
+// back, closing the window ends the series (a window killed ends it as a failure), and Ctrl-C in
+// the launcher's terminal ends it and everything it started, the terminal as it was and the display
+// free.
 #include <signal.h>
 #include <termios.h>
 
@@ -131,6 +132,18 @@ TEST_F(SeriesControls, ClosingTheWindowEndsTheSeriesAndLeavesNothingRunning) {
   const ega::Display claimed =
       ega::Display::open(display_path_.string(), ega::DisplayRole::kProgram, error);
   EXPECT_TRUE(claimed) << error;
+}
+
+TEST_F(SeriesControls, AWindowThatDiesIsAFailureOfTheSeries) {
+  start_lesson(ChildInput::kNull);
+  ASSERT_EQ(kill(monitor_, SIGKILL), 0);
+  EXPECT_EQ(series_.wait(kSeriesLimit), 1) << series_.output();
+  EXPECT_NE(series_.output().find("the monitor window died of signal 9 (SIGKILL)"),
+            std::string::npos)
+      << series_.output();
+  EXPECT_EQ(series_.output().find("the monitor window was closed"), std::string::npos)
+      << series_.output();
+  EXPECT_TRUE(eventually([&] { return ended(lesson_) && ended(monitor_); }, kStartLimit));
 }
 
 TEST_F(SeriesControls, CtrlCInTheLaunchersTerminalEndsItAndWhatItStarted) {
