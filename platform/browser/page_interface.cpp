@@ -107,9 +107,9 @@ EMSCRIPTEN_KEEPALIVE int ega_take_key() {
   return ega::pop_key(ega::browser_display().header, key) ? key : -1;
 }
 
-// The machine's controls (platform/machine/controls.h), as the window gives them: `command` is 1 pause
-// or resume, 2 one frame (a running machine is paused first), 3 slower, 4 faster, 5 stop, 6 a key
-// press that resumes a paused machine, 7 back one prompt, 8 restart (the lesson's title), 9
+// The machine's controls (platform/machine/controls.h), as the window gives them: `command` is 1
+// pause or resume, 2 one frame (a running machine is paused first), 3 slower, 4 faster, 5 stop, 6 a
+// key press that resumes a paused machine, 7 back one prompt, 8 restart (the lesson's title), 9
 // blank or show the picture, 10 forget a seek left by a program that is no longer run. 1 when
 // the machine is paused afterwards (for 6: when the key was taken for the resume and must reach
 // no program), else 0.
