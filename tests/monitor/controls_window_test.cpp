@@ -126,16 +126,19 @@ TEST_F(WindowControls, PresenterKeysGoBackRestartAndBlank) {
     EXPECT_EQ(load(header().seek_count), seeks + 1);
     EXPECT_EQ(load(header().seek_request), c.request);
   }
+  // Blank is a pause: a key typed after it would show the picture again, so each key waits for
+  // what the one before did.
   for (const char* key : {"b", "period"}) {
     SCOPED_TRACE(key);
-    EXPECT_TRUE(keys_through({key}).empty());
-    EXPECT_EQ(load(header().blank), 1u);
+    ASSERT_TRUE(screen_.send_keys(window_, {key}));
+    EXPECT_TRUE(eventually([&] { return load(header().blank) == 1; }, kStartLimit));
     EXPECT_EQ(load(header().paused), 1u);
     EXPECT_TRUE(title_has("blank"));
-    EXPECT_TRUE(keys_through({key}).empty());
-    EXPECT_EQ(load(header().blank), 0u);
+    ASSERT_TRUE(screen_.send_keys(window_, {key}));
+    EXPECT_TRUE(eventually([&] { return load(header().blank) == 0; }, kStartLimit));
     EXPECT_EQ(load(header().paused), 0u);
   }
+  EXPECT_TRUE(keys_through({}).empty()) << "a blank key reached the program";
 }
 
 TEST_F(WindowControls, KeysTypedWhileNoProgramRunsReachNoProgram) {
