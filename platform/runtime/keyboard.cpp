@@ -231,9 +231,12 @@ using namespace ega;
 // the break check on it ends the program at once); then the ring's keys.
 std::uint8_t read_key() {
   if (!scan_code_follows) {
-    // On the way to a seek's prompt, the prompts before it are answered at once.
-    if (answer_while_seeking()) return deliver(kKeyEnter, false);
+    // On the way to a seek's prompt, the prompts before it are answered at once. Their
+    // snapshots (EGA_SNAPSHOTS) are written again as they were, so that the numbers of those
+    // that follow go on from them instead of writing over the first.
+    const bool answered = answer_while_seeking();
     take_snapshot();
+    if (answered) return deliver(kKeyEnter, false);
   }
   for (;;) {
     // A paused machine takes no key; a stop ends the program wherever it waits.

@@ -336,6 +336,7 @@ class MachineSeeks : public MachineControls {
   void SetUp() override {
     std::vector<std::string> lesson_environment = environment("max");
     lesson_environment.push_back("EGA_FRAMES=");  // no frame of the replays is recorded
+    lesson_environment.push_back("EGA_SNAPSHOTS=" + shots_.string());
     lesson_ = ChildProcess::start({std::string(EGA_DEMO_DIR) + "/dissolve"},
                                   {.environment = lesson_environment,
                                    .folder = EGA_DEMO_DIR,
@@ -373,6 +374,7 @@ class MachineSeeks : public MachineControls {
 
   ChildProcess lesson_;
   ega::Display display_;
+  std::filesystem::path shots_ = folder_ / "shots";
 };
 
 TEST_F(MachineSeeks, BackGoesToThePromptBeforeWithItsPictureInTheSameProcess) {
@@ -381,6 +383,18 @@ TEST_F(MachineSeeks, BackGoesToThePromptBeforeWithItsPictureInTheSameProcess) {
   ASSERT_EQ(ega({"back"}), 0);
   ASSERT_TRUE(waits_at(2));
   EXPECT_TRUE(shows_prompt(2));
+  // The snapshots at the key reads go on numbering the prompts: none is written over by another.
+  for (int prompt = 0; prompt <= 2; ++prompt) {
+    char name[16];
+    std::snprintf(name, sizeof name, "%03d.png", prompt + 1);
+    char fixture[32];
+    std::snprintf(fixture, sizeof fixture, "/lesson/prompt-%02d.png", prompt + 1);
+    const std::optional<ega::Picture> written = ega::read_png(shots_ / name);
+    const std::optional<ega::Picture> reference =
+        ega::read_png(std::string(EGA_FIXTURES) + fixture);
+    ASSERT_TRUE(written && reference) << name;
+    EXPECT_TRUE(same_picture(*written, *reference)) << name;
+  }
   ASSERT_EQ(ega({"back"}), 0);
   ASSERT_EQ(ega({"back"}), 0);
   ASSERT_TRUE(waits_at(0));
