@@ -511,14 +511,15 @@ bool escape(Monitor& monitor) {
 bool presenter_key(Monitor& monitor, SDL_Keycode key, std::uint16_t modifiers) {
   DisplayHeader& header = monitor.display.header();
   const Uint64 now = SDL_GetTicks64();
-  switch (presenter_command(key, modifiers)) {
+  const PresenterCommand command = presenter_command(key, modifiers);
+  switch (command) {
     case PresenterCommand::kNone:
       return false;
     case PresenterCommand::kBack:
     case PresenterCommand::kRestart:
       // A seek is the running program's; between programs (the menu) there is none to move.
       if (process_alive(load_shared(header.program_pid))) {
-        const bool back = presenter_command(key, modifiers) == PresenterCommand::kBack;
+        const bool back = command == PresenterCommand::kBack;
         request_seek(header, back ? kSeekBack : kSeekRestart);
         tell(monitor, back ? "back one prompt" : "the lesson again from its title", now);
       }

@@ -660,8 +660,8 @@ const Subcommand kSubcommands[] = {
      "Ctrl-Break press.\n",
      run_type},
     {"status", "",
-     "Shows the display's mode, visible and active page, the attached program and monitor and\n"
-     "the keys waiting.\n",
+     "Shows the display's mode, visible and active page, the attached program and monitor, the\n"
+     "keys waiting, the machine's state and speed, and the prompt the lesson waits at.\n",
      run_status},
     {"reset", "",
      "Puts the display into its power-on state: text mode, screen cleared, keyboard buffer\n"
