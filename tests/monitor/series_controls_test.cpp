@@ -1,11 +1,12 @@
 // The launcher with its window and the machine's controls: the stop command brings the menu
-// back, closing the window ends the series (a window killed ends it as a failure), and Ctrl-C in
-// the launcher's terminal ends it and everything it started, the terminal as it was and the display
-// free.
+// back, PageUp goes back a prompt in the program the launcher runs, closing the window ends the
+// series (a window killed ends it as a failure), and Ctrl-C in the launcher's terminal ends it and
+// everything it started, the terminal as it was and the display free.
 #include <signal.h>
 #include <termios.h>
 
 #include <atomic>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -117,6 +118,27 @@ TEST_F(SeriesControls, AClickOnTheDrawnEnterButtonAndPageDownEachEndAPrompt) {
   EXPECT_TRUE(at_prompt(2)) << "the click ended no prompt";
   ASSERT_TRUE(screen_.send_keys(window_, {"Next"}));
   EXPECT_TRUE(at_prompt(3)) << "PageDown ended no prompt";
+  end_with_stop_and_four();
+}
+
+TEST_F(SeriesControls, PageUpInTheWindowGoesBackAPromptInTheLaunchersOwnProgram) {
+  start_lesson(ChildInput::kNull);
+  ASSERT_TRUE(at_prompt(1));
+  ASSERT_TRUE(screen_.send_keys(window_, {"Next"}));
+  ASSERT_TRUE(at_prompt(2));
+  ASSERT_TRUE(screen_.send_keys(window_, {"Next"}));
+  ASSERT_TRUE(at_prompt(3));
+  const std::uint32_t seeks = load(display_.header().seek_count);
+  ASSERT_TRUE(screen_.send_keys(window_, {"Prior"}));
+  // Back at prompt 1 (the second key read), in the same process the launcher waits for.
+  EXPECT_TRUE(eventually(
+      [&] {
+        return load(display_.header().seeks_done) == seeks + 1 &&
+               load(display_.header().prompts_begun) == 2u;
+      },
+      kStartLimit));
+  EXPECT_EQ(load(display_.header().program_pid), lesson_);
+  EXPECT_EQ(series_.output().find("dissolve ended"), std::string::npos) << series_.output();
   end_with_stop_and_four();
 }
 
