@@ -125,9 +125,26 @@ bool is_modifier_key(SDL_Keycode key) {
   }
 }
 
-bool is_presenter_key(SDL_Keycode key, std::uint16_t modifiers) {
-  if (held(modifiers, KMOD_CTRL) || held(modifiers, KMOD_ALT)) return false;
-  return key == SDLK_PAGEDOWN || key == SDLK_RIGHT || key == SDLK_DOWN || key == SDLK_SPACE;
+PresenterCommand presenter_command(SDL_Keycode key, std::uint16_t modifiers) {
+  if (held(modifiers, KMOD_CTRL) || held(modifiers, KMOD_ALT)) return PresenterCommand::kNone;
+  switch (key) {
+    case SDLK_PAGEDOWN:
+    case SDLK_RIGHT:
+    case SDLK_DOWN:
+    case SDLK_SPACE:
+      return PresenterCommand::kEnter;
+    case SDLK_PAGEUP:
+    case SDLK_LEFT:
+      return PresenterCommand::kBack;
+    case SDLK_HOME:
+    case SDLK_F5:
+      return PresenterCommand::kRestart;
+    case SDLK_b:
+    case SDLK_PERIOD:
+      return PresenterCommand::kBlank;
+    default:
+      return PresenterCommand::kNone;
+  }
 }
 
 KeyBytes key_bytes(SDL_Keycode key, std::uint16_t modifiers) {

@@ -29,20 +29,35 @@ enum class WindowCommand {
   kHelp,         // Ctrl+F1: the list of the window's commands over the picture
 };
 
-// The window's commands as its help lists them, one line each.
+// The key list (Ctrl+F1) over the picture: every key of the machine and of the window, and how
+// the list closes; at most 76 characters a line and 22 lines, so that it fits the picture.
 inline constexpr const char* kWindowHelp[] = {
-    "Pause        pause / resume (any key resumes)",
-    "Ctrl+F10     one frame while paused",
-    "Ctrl+F11     slower     Ctrl+F12  faster",
-    "Ctrl+F9      stop: back to the menu",
-    "Ctrl+F5      start / stop a recording",
-    "F7  subtitles  F8  square pixels  F9  integer",
-    "F11 or Alt+Enter        fullscreen",
-    "F12          screenshot",
-    "Ctrl+Pause   Ctrl-Break",
-    "PageDown, Right, Down, Space, a click on",
-    "the Enter button: Enter (presenter keys)",
-    "Ctrl+F1      this help",
+    "The machine",
+    "Pause, Alt+Pause   pause / resume (then any key or click resumes)",
+    "Ctrl+F10           one frame while paused (pauses a running machine)",
+    "Ctrl+F11 Ctrl+F12  slower / faster: 1/4 1/2 1 2 4 8, no pauses",
+    "Ctrl+F9            stop: the program ends, the menu again",
+    "Ctrl+F5            start / stop a recording",
+    "Ctrl+Pause         Ctrl-Break",
+    "The presenter (passed on with --no-presenter-keys)",
+    "PageDown Right Down Space, a click on the Enter button   Enter",
+    "PageUp, Left       back to the prompt before",
+    "Home, F5, Shift+F5 the lesson again from its title",
+    "B, . (period)      blank: the picture black and the lesson paused, and back",
+    "The window",
+    "F7 subtitles   F8 square pixels   F9 integer scaling",
+    "F11, Alt+Enter     fullscreen (Esc leaves it)",
+    "F12                screenshot",
+    "Ctrl+F1 or Esc     close this list",
+};
+
+// What a presenter's key asks for, with the presenter keys on.
+enum class PresenterCommand {
+  kNone,
+  kEnter,    // PageDown, Right, Down, Space: go on
+  kBack,     // PageUp, Left: back one prompt
+  kRestart,  // Home, F5, Shift+F5: the lesson again from its beginning
+  kBlank,    // B, period: blank the picture and show it again
 };
 
 // The window command that a key press gives, kNone for keys meant for the program.
@@ -55,9 +70,9 @@ bool is_break(SDL_Keycode key, std::uint16_t modifiers);
 // does not end a pause.
 bool is_modifier_key(SDL_Keycode key);
 
-// True for the keys that a presenter's remote sends to go on (PageDown, Right, Down, Space,
-// without Ctrl or Alt): with the presenter keys on, each gives Enter.
-bool is_presenter_key(SDL_Keycode key, std::uint16_t modifiers);
+// What a key that a presenter's remote sends asks for (without Ctrl or Alt): with the presenter
+// keys on, it does that instead of reaching the program.
+PresenterCommand presenter_command(SDL_Keycode key, std::uint16_t modifiers);
 
 // The bytes of a key press that has no printable character (see key_bytes_for). Printable
 // characters come from the window's text input instead (see text_bytes).

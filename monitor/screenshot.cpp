@@ -1,6 +1,7 @@
 // The monitor's screenshots; see screenshot.h.
 #include "monitor/screenshot.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <system_error>
@@ -50,6 +51,12 @@ std::filesystem::path write_screenshots(const DisplayMemory& memory,
                                         const std::filesystem::path& folder, std::string& error,
                                         const Picture* bar) {
   const std::string stem = timestamped_stem();
+  // The raw twin is named for what it holds: 640 x 350, or taller with the bar under it.
+  const Picture none;
+  const Picture& under = bar != nullptr && bar->width == kScreenWidth ? *bar : none;
+  char raw_size[32];
+  std::snprintf(raw_size, sizeof raw_size, "-%dx%d.png", kScreenWidth,
+                kScreenHeight + under.height);
   std::filesystem::path corrected;
   std::filesystem::path raw;
   std::error_code ignored;
@@ -57,7 +64,7 @@ std::filesystem::path write_screenshots(const DisplayMemory& memory,
   for (int attempt = 1; attempt <= kMaxAttempts && !free; ++attempt) {
     const std::string name = attempt == 1 ? stem : stem + "-" + std::to_string(attempt);
     corrected = folder / (name + ".png");
-    raw = folder / (name + "-640x350.png");
+    raw = folder / (name + raw_size);
     free = !std::filesystem::exists(corrected, ignored) && !std::filesystem::exists(raw, ignored);
   }
   if (!free) {
@@ -67,8 +74,6 @@ std::filesystem::path write_screenshots(const DisplayMemory& memory,
   }
   // Both files come from one reading of the display, so they show the same moment.
   const Picture picture = render_visible(memory);
-  const Picture none;
-  const Picture& under = bar != nullptr ? *bar : none;
   if (!write_png(raw.string(), with_bar(picture, under), error)) return {};
   if (!write_png(corrected.string(), with_bar(aspect_corrected(picture), under), error)) return {};
   return corrected;

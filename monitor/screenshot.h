@@ -18,7 +18,8 @@ std::filesystem::path screenshot_folder();
 
 // Writes ega-screenshot-YYYYMMDD-HHMMSS.png (4:3, 640 x 480) and the same name ending in
 // -640x350.png (raw) into `folder`, adding -2, -3 ... to the stem when those names are taken.
-// With a `bar` (640 pixels wide), both pictures have it under them. Returns the path of the 4:3
+// With a `bar` (640 pixels wide), both pictures have it under them, and the raw one is named
+// for its size with the bar: -640xHEIGHT.png. Returns the path of the 4:3
 // picture, or an empty path with `error` set.
 std::filesystem::path write_screenshots(const DisplayMemory& memory,
                                         const std::filesystem::path& folder, std::string& error,

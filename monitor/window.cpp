@@ -112,6 +112,7 @@ struct DisplayState {
   std::uint8_t visible_page = 0;
   std::uint8_t text_attribute = 0;
   std::uint8_t palette[kColourCount] = {};
+  bool blank = false;
   bool operator==(const DisplayState&) const = default;
 };
 
@@ -164,6 +165,11 @@ struct Monitor {
   bool swallow_text = false;  // the text of the key press just taken as a command is dropped
   bool help = false;          // the list of commands is shown over the picture
   TextureHandle help_texture;
+  std::string badge;  // what the badge on the picture says now; empty: no badge
+  std::string shown_badge;
+  TextureHandle badge_texture;
+  int badge_width = 0;
+  int badge_height = 0;
   pid_t recorder = -1;  // the `ega record` started by the record command, while it runs
   std::filesystem::path recording;
   bool vsync = false;
@@ -177,6 +183,8 @@ struct Monitor {
   Uint64 last_title = 0;
   Uint64 notice_until = 0;
   std::string notice;
+  Uint64 screenshot_until = 0;  // the badge names the screenshot just taken until then
+  std::string screenshot_name;
   std::string title;
   std::FILE* latency_log = nullptr;  // --latency-log: each flip's time to the screen
   std::uint32_t logged_flip = 0;
@@ -190,6 +198,7 @@ DisplayState read_state(DisplayHeader& header) {
   state.visible_page = header.visible_page;
   state.text_attribute = header.text_attribute;
   std::memcpy(state.palette, header.palette, sizeof state.palette);
+  state.blank = load_shared(header.blank) != 0;
   return state;
 }
 
@@ -206,10 +215,9 @@ std::string process_name(std::int32_t pid) {
   return name.empty() ? "?" : name;
 }
 
-// "EGA monitor - graphics 640 x 350, page 1 - dissolve (pid 4242)", or the notice while one
-// is showing. While no program runs, the launcher's note says what it waits for.
+// "EGA monitor - graphics 640 x 350, page 1 - dissolve (pid 4242)", and the notice while one is
+// showing. While no program runs, the launcher's note says what it waits for.
 std::string describe(const Monitor& monitor, Uint64 now) {
-  if (now < monitor.notice_until) return "EGA monitor - " + monitor.notice;
   const DisplayHeader& header = monitor.display.header();
   std::string text = "EGA monitor - ";
   if (header.mode == kModeGraphics) {
@@ -228,8 +236,37 @@ std::string describe(const Monitor& monitor, Uint64 now) {
   text += monitor.view.square ? " [square pixels" : " [4:3";
   text += monitor.view.integer ? ", integer scale]" : "]";
   text += " - speed " + speed_name(speed_in_force(header));
-  if (read_controls(header).paused) text += " - paused (any key resumes)";
+  const ControlState controls = read_controls(header);
+  if (controls.blank) {
+    text += " - blank (any key shows the picture again)";
+  } else if (controls.paused) {
+    text += " - paused (any key resumes)";
+  }
   if (monitor.recorder > 0) text += " - recording";
+  if (now < monitor.notice_until) text += " - " + monitor.notice;
+  return text;
+}
+
+// What the badge on the picture says, for a projector's fullscreen where no title is seen:
+// blank or paused, the speed when it is not 1 (of a program that runs: between programs the
+// machine has no pace), recording, a screenshot just taken. Empty when none of these holds.
+std::string badge_text(const Monitor& monitor, Uint64 now) {
+  const DisplayHeader& header = monitor.display.header();
+  const ControlState controls = read_controls(header);
+  std::string text;
+  const auto add = [&text](const std::string& part) { text += (text.empty() ? "" : "  ") + part; };
+  if (process_alive(load_shared(header.program_pid))) {
+    if (controls.blank) {
+      add("blank");
+    } else if (controls.paused) {
+      add("paused");
+    }
+    if (const std::uint32_t speed = speed_in_force(header); speed != kSpeedOne) {
+      add("speed " + speed_name(speed));
+    }
+  }
+  if (monitor.recorder > 0) add("recording");
+  if (now < monitor.screenshot_until) add(monitor.screenshot_name);
   return text;
 }
 
@@ -262,7 +299,9 @@ void take_screenshot(Monitor& monitor, Uint64 now) {
     std::fprintf(stderr, "ega monitor: %s\n", monitor.notice.c_str());
   } else {
     monitor.notice = "screenshot " + path.string();
-    std::printf("ega monitor: screenshot written to %s and its -640x350.png twin\n", path.c_str());
+    monitor.screenshot_name = "screenshot " + path.filename().string();
+    monitor.screenshot_until = now + kNoticeMs;
+    std::printf("ega monitor: screenshot written to %s and its raw twin\n", path.c_str());
     std::fflush(stdout);
   }
   monitor.notice_until = now + kNoticeMs;
@@ -442,10 +481,72 @@ void run_command(Monitor& monitor, WindowCommand command, Uint64 now) {
   update_title(monitor, now);  // the new state at once
 }
 
+// True when a key typed now may go into the display's keyboard: while a program runs, or for
+// the launcher's choice while it waits for one (one key at a time). Keys typed while nothing
+// reads them would otherwise wait for the next program and answer its prompts unasked.
+bool may_type(const Monitor& monitor) {
+  const DisplayHeader& header = monitor.display.header();
+  if (process_alive(load_shared(header.program_pid))) return true;
+  return process_alive(load_shared(header.launcher_pid)) && keys_waiting(header) == 0;
+}
+
+void type(Monitor& monitor, const std::uint8_t* bytes, std::size_t count) {
+  if (may_type(monitor)) push_keys(monitor.display.header(), bytes, count);
+}
+
+// Esc leaves fullscreen and closes the key list; true when it did either (it then reaches no
+// program).
+bool escape(Monitor& monitor) {
+  const bool full = monitor.own_fullscreen ||
+                    (SDL_GetWindowFlags(monitor.window.get()) & SDL_WINDOW_FULLSCREEN) != 0;
+  if (!full && !monitor.help) return false;
+  if (full) toggle_fullscreen(monitor);
+  monitor.help = false;
+  monitor.redraw = true;
+  return true;
+}
+
+// A presenter's key: Enter (only when none waits already, so that a remote pressed again and
+// again goes on once, not through every prompt), back, restart, blank. False for other keys.
+bool presenter_key(Monitor& monitor, SDL_Keycode key, std::uint16_t modifiers) {
+  DisplayHeader& header = monitor.display.header();
+  const Uint64 now = SDL_GetTicks64();
+  const PresenterCommand command = presenter_command(key, modifiers);
+  switch (command) {
+    case PresenterCommand::kNone:
+      return false;
+    case PresenterCommand::kBack:
+    case PresenterCommand::kRestart:
+      // A seek is the running program's; between programs (the menu) there is none to move.
+      if (process_alive(load_shared(header.program_pid))) {
+        const bool back = command == PresenterCommand::kBack;
+        request_seek(header, back ? kSeekBack : kSeekRestart);
+        tell(monitor, back ? "back one prompt" : "the lesson again from its title", now);
+      }
+      break;
+    case PresenterCommand::kBlank:
+      if (process_alive(load_shared(header.program_pid))) toggle_blank(header);
+      break;
+    case PresenterCommand::kEnter:
+      // A paused machine takes the key as the resume.
+      if (take_resume_key(header)) break;
+      if (!enter_waiting(header)) type(monitor, &kEnterKey, 1);
+      break;
+  }
+  monitor.swallow_text = true;  // Space, B and . type text too
+  monitor.redraw = true;
+  update_title(monitor, now);
+  return true;
+}
+
 void on_key_down(Monitor& monitor, const SDL_KeyboardEvent& event) {
   const SDL_Keycode key = event.keysym.sym;
   const std::uint16_t modifiers = event.keysym.mod;
   monitor.swallow_text = false;
+  if (key == SDLK_ESCAPE && (modifiers & (KMOD_CTRL | KMOD_ALT | KMOD_SHIFT)) == 0 &&
+      escape(monitor)) {
+    return;
+  }
   const WindowCommand command = window_command(key, modifiers);
   if (command != WindowCommand::kNone) {
     if (event.repeat == 0) run_command(monitor, command, SDL_GetTicks64());
@@ -457,19 +558,15 @@ void on_key_down(Monitor& monitor, const SDL_KeyboardEvent& event) {
     press_break(header);
     return;
   }
+  if (monitor.presenter_keys && presenter_key(monitor, key, modifiers)) return;
   // The text input event of the same key press follows this one: it is dropped with it.
   if (!is_modifier_key(key) && take_resume_key(header)) {
     monitor.swallow_text = true;
     update_title(monitor, SDL_GetTicks64());
     return;
   }
-  if (monitor.presenter_keys && is_presenter_key(key, modifiers)) {
-    push_keys(header, &kEnterKey, 1);
-    monitor.swallow_text = key == SDLK_SPACE;
-    return;
-  }
   const KeyBytes bytes = key_bytes(key, modifiers);
-  if (bytes.count > 0) push_keys(header, bytes.bytes, static_cast<std::size_t>(bytes.count));
+  if (bytes.count > 0) type(monitor, bytes.bytes, static_cast<std::size_t>(bytes.count));
 }
 
 // Where the picture and the subtitle bar (when on) lie in an output of width x height pixels.
@@ -504,8 +601,9 @@ void on_click(Monitor& monitor, int x, int y) {
   const double pixel_y = y * static_cast<double>(height) / window_height;
   const int screen_x = static_cast<int>((pixel_x - place.x) * kScreenWidth / place.width);
   const int screen_y = static_cast<int>((pixel_y - place.y) * kScreenHeight / place.height);
-  if (header.mode == kModeGraphics && on_enter_button(screen_x, screen_y)) {
-    push_keys(header, &kEnterKey, 1);
+  if (header.mode == kModeGraphics && on_enter_button(screen_x, screen_y) &&
+      !enter_waiting(header)) {
+    type(monitor, &kEnterKey, 1);
   }
 }
 
@@ -513,7 +611,7 @@ void on_text(Monitor& monitor, const char* text) {
   if (std::exchange(monitor.swallow_text, false)) return;
   std::uint8_t bytes[SDL_TEXTINPUTEVENT_TEXT_SIZE];
   const int count = text_bytes(text, bytes, static_cast<int>(sizeof bytes));
-  if (count > 0) push_keys(monitor.display.header(), bytes, static_cast<std::size_t>(count));
+  if (count > 0) type(monitor, bytes, static_cast<std::size_t>(count));
 }
 
 bool create_texture(Monitor& monitor) {
@@ -603,17 +701,52 @@ void log_latency(Monitor& monitor) {
   std::fflush(monitor.latency_log);
 }
 
-// Draws what the display shows now and presents it at the next refresh.
+// True while the program runs itself again to a seek's prompt: the picture on view is kept
+// until the prompt's picture is there, so that the replay never flashes.
+bool holding_picture(const Monitor& monitor) {
+  return seek_in_progress(monitor.display.header(), process_alive);
+}
+
+// The badge in the top right corner of the picture, in the window only: whole multiples of the
+// font's pixels, about as large against the picture as the machine's own text.
+void present_badge(Monitor& monitor, const Placement& place) {
+  if (monitor.badge.empty()) return;
+  if (!monitor.badge_texture || monitor.badge != monitor.shown_badge) {
+    const Overlay badge = badge_overlay(monitor.badge);
+    monitor.badge_texture.reset(SDL_CreateTexture(monitor.renderer.get(), SDL_PIXELFORMAT_RGBA32,
+                                                  SDL_TEXTUREACCESS_STATIC, badge.width,
+                                                  badge.height));
+    if (!monitor.badge_texture) return;
+    SDL_UpdateTexture(monitor.badge_texture.get(), nullptr, badge.rgba.data(),
+                      badge.width * kOverlayBytesPerPixel);
+    SDL_SetTextureBlendMode(monitor.badge_texture.get(), SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(monitor.badge_texture.get(), SDL_ScaleModeNearest);
+    monitor.badge_width = badge.width;
+    monitor.badge_height = badge.height;
+  }
+  const int scale = std::max(1, place.width / kScreenWidth);
+  const int width = std::min(monitor.badge_width * scale, place.width);
+  const int height = std::min(monitor.badge_height * scale, place.height);
+  const int margin = 2 * scale;
+  const SDL_Rect target{place.x + place.width - width - margin, place.y + margin, width, height};
+  SDL_RenderCopy(monitor.renderer.get(), monitor.badge_texture.get(), nullptr, &target);
+}
+
+// Draws what the display shows now and presents it at the next refresh. While a seek's
+// replay runs, the picture and the bar stay as they were.
 void present(Monitor& monitor) {
   const Uint64 interval = monitor.vsync ? kVsyncFloorMs : kFrameIntervalMs;
   const Uint64 since = SDL_GetTicks64() - monitor.last_present;
   if (since < interval) SDL_Delay(static_cast<Uint32>(interval - since));
+  const bool hold = holding_picture(monitor) && monitor.shown;
   // The state is taken before the picture: a change made while copying shows next time.
-  const DisplayState state = read_state(monitor.display.header());
-  const Picture picture = render_visible(monitor.display.memory());
-  if (picture.width == kScreenWidth && picture.height == kScreenHeight) {
-    SDL_UpdateTexture(monitor.texture.get(), nullptr, picture.rgb.data(),
-                      kScreenWidth * kBytesPerPixel);
+  const DisplayState state = hold ? *monitor.shown : read_state(monitor.display.header());
+  if (!hold) {
+    const Picture picture = render_visible(monitor.display.memory());
+    if (picture.width == kScreenWidth && picture.height == kScreenHeight) {
+      SDL_UpdateTexture(monitor.texture.get(), nullptr, picture.rgb.data(),
+                        kScreenWidth * kBytesPerPixel);
+    }
   }
   int width = 0;
   int height = 0;
@@ -623,8 +756,18 @@ void present(Monitor& monitor) {
   const SDL_Rect target{place.x, place.y, place.width, place.height};
   SDL_SetRenderDrawColor(monitor.renderer.get(), 0, 0, 0, SDL_ALPHA_OPAQUE);
   SDL_RenderClear(monitor.renderer.get());
-  SDL_RenderCopy(monitor.renderer.get(), monitor.texture.get(), nullptr, &target);
-  if (monitor.bar.on()) present_bar(monitor, both.bar);
+  // Blank: the picture's place stays black.
+  if (!state.blank) SDL_RenderCopy(monitor.renderer.get(), monitor.texture.get(), nullptr, &target);
+  if (monitor.bar.on()) {
+    if (hold && monitor.bar_texture) {
+      const SDL_Rect bar_target{both.bar.x, both.bar.y, both.bar.width, both.bar.height};
+      SDL_RenderCopy(monitor.renderer.get(), monitor.bar_texture.get(), nullptr, &bar_target);
+    } else {
+      present_bar(monitor, both.bar);
+    }
+  }
+  present_badge(monitor, place);
+  monitor.shown_badge = monitor.badge;
   if (monitor.help && monitor.help_texture) {
     SDL_RenderCopy(monitor.renderer.get(), monitor.help_texture.get(), nullptr, &target);
   }
@@ -636,7 +779,8 @@ void present(Monitor& monitor) {
 }
 
 bool needs_present(Monitor& monitor) {
-  return monitor.redraw || !monitor.shown || read_state(monitor.display.header()) != *monitor.shown;
+  if (monitor.redraw || !monitor.shown || monitor.badge != monitor.shown_badge) return true;
+  return !holding_picture(monitor) && read_state(monitor.display.header()) != *monitor.shown;
 }
 
 // The regular chores between frames: the heartbeat and the title.
@@ -647,6 +791,7 @@ void keep_time(Monitor& monitor) {
     monitor.last_heartbeat = now;
   }
   reap_recorder(monitor, now);
+  monitor.badge = badge_text(monitor, now);
   if (now - monitor.last_title >= kTitleIntervalMs) {
     update_title(monitor, now);
     monitor.last_title = now;

@@ -14,7 +14,9 @@
 //                  instead of giving Enter
 // The machine's keys are the window's: Pause pauses and resumes (any key or tap resumes and
 // reaches no program), Ctrl+F10 one frame, Ctrl+F11 and Ctrl+F12 slower and faster, Ctrl+F9
-// stops the lesson (the menu again).
+// stops the lesson (the menu again); the presenter's PageUp and Left go back one prompt, Home,
+// F5 and Shift+F5 to the lesson's title, B and . blank the picture. Ctrl+F1 or the Keys button
+// lists them all; Esc closes the list.
 'use strict';
 
 (function () {
@@ -30,10 +32,18 @@
   const kKeyExtended = 0;
   const kKeyFour = 52;
   const kExitStopped = 75;  // a lesson ended by the machine's stop command: the menu again
+  const kExitRunAgain = 79;  // a lesson that ends so to be run again on its way to a seek's prompt
   // The machine's controls (ega_control), by the window's keys: Pause, Ctrl+F10 one frame,
   // Ctrl+F11 slower, Ctrl+F12 faster, Ctrl+F9 stop; and the key press that resumes.
   const kControls = { Pause: 1, F10: 2, F11: 3, F12: 4, F9: 5 };
   const kResumeKey = 6;
+  const kBack = 7;
+  const kRestart = 8;
+  const kBlank = 9;
+  const kForgetSeek = 10;
+  // The presenter's other keys (off with ?presenter-keys=off too): back, restart, blank.
+  const kPresenterCommands = { PageUp: kBack, ArrowLeft: kBack, Home: kRestart, F5: kRestart,
+                               KeyB: kBlank, Period: kBlank };
   const kSpeedNoPauses = 0xFFFFFFFF;
   // The keys a presenter's remote sends to go on: each gives Enter (off with ?presenter-keys=off).
   const kPresenterKeys = ['PageDown', 'ArrowRight', 'ArrowDown', 'Space'];
@@ -78,8 +88,10 @@
   const state = {
     machine: null,      // the idle module that holds the display between programs
     running: null,      // the module of the program that runs now
+    runningName: null,  // ... and its name
     shownModule: null,  // whose picture the canvas shows ...
     shownCounter: -1,   // ... at which change counter
+    shownBlank: false,  // ... blanked
     choiceWaiter: null, // the launcher, waiting for a key
     screenshots: 0,
     drawPending: false,
@@ -169,8 +181,18 @@
   }
 
   // Runs program `name` on the machine's display, in `module` (one not started yet) or a fresh
-  // one; its exit code.
+  // one; its exit code. A program that ends on its way to a seek's prompt (back, restart) is run
+  // again, in a fresh module, until it waits there: the canvas keeps its picture meanwhile.
   async function run(name, given) {
+    state.machine._ega_control(kForgetSeek);
+    let code = await runOnce(name, given);
+    while (code === kExitRunAgain || (code === 0 && state.machine._ega_seek_after_end() === 1)) {
+      code = await runOnce(name, null);
+    }
+    return code;
+  }
+
+  async function runOnce(name, given) {
     const module = given || await createProgram(name);
     let finish = null;
     const ended = new Promise(function (resolve) { finish = resolve; });
@@ -195,11 +217,13 @@
     record.runs.push(entry);
     module.onYield = requestDraw;
     state.running = module;
+    state.runningName = name;
     module.callMain(name === 'menu' ? [] : [name]);
     entry.code = await ended;
     entry.ended = performance.now();
     if (module !== state.machine) carryDisplay(module, state.machine);
     state.running = null;
+    state.runningName = null;
     draw();
     return entry.code;
   }
@@ -263,16 +287,27 @@
   // ------------------------------------------------------------------------------------------
   // The picture.
   // ------------------------------------------------------------------------------------------
+  // While a seek's replay runs, the canvas keeps the picture it shows; while the picture is
+  // blanked, the canvas is black.
   function draw() {
     const module = state.running || state.machine;
     if (!module) return;
+    if (module._ega_seeking && module._ega_seeking() === 1) return;
     const counter = module._ega_change_counter();
-    if (module === state.shownModule && counter === state.shownCounter) return;
-    const pointer = module._ega_render(0);
-    picture.data.set(module.HEAPU8.subarray(pointer, pointer + kWidth * kHeight * kRgbaBytes));
-    context.putImageData(picture, 0, 0);
+    const blank = module._ega_blank ? module._ega_blank() === 1 : false;
+    if (module === state.shownModule && counter === state.shownCounter &&
+        blank === state.shownBlank) return;
+    if (blank) {
+      context.fillStyle = '#000000';
+      context.fillRect(0, 0, kWidth, kHeight);
+    } else {
+      const pointer = module._ega_render(0);
+      picture.data.set(module.HEAPU8.subarray(pointer, pointer + kWidth * kHeight * kRgbaBytes));
+      context.putImageData(picture, 0, 0);
+    }
     state.shownModule = module;
     state.shownCounter = counter;
+    state.shownBlank = blank;
     showSubtitle(module);
   }
 
@@ -514,7 +549,23 @@
 
   function showControls(module) {
     const paused = module._ega_control(0) === 1;
-    say((paused ? 'paused (any key resumes), ' : '') + 'speed ' + speedName(module._ega_speed()));
+    const blank = module._ega_blank() === 1;
+    say((blank ? 'blank (any key shows the picture again), '
+      : paused ? 'paused (any key resumes), ' : '') + 'speed ' + speedName(module._ega_speed()));
+    requestDraw();
+  }
+
+  // A presenter's back, restart or blank: true when the key press was one. Back and restart
+  // move a lesson that runs; in the menu, and between programs, they do nothing.
+  function presenterCommand(event, module) {
+    if (!settings.presenterKeys || event.ctrlKey || event.altKey || event.metaKey) return false;
+    const command = kPresenterCommands[event.code];
+    if (!command) return false;
+    if (state.running && state.runningName !== 'menu') {
+      module._ega_control(command);
+      showControls(module);
+    }
+    return true;
   }
 
   // The machine's keys, before the program's: true when the key press was the machine's.
@@ -528,19 +579,38 @@
       showControls(module);
       return true;
     }
+    if (presenterCommand(event, module)) return true;
     if (!kModifierKeys.test(event.code) && module._ega_control(kResumeKey) === 1) {
       showControls(module);
       return true;
     }
     if (settings.presenterKeys && kPresenterKeys.includes(event.code) && !event.ctrlKey &&
         !event.altKey) {
-      pressCode('Enter', 0);
+      // One Enter at a time: a remote pressed again and again goes on once, not through every
+      // prompt.
+      if (module._ega_enter_waiting() === 0) pressCode('Enter', 0);
       return true;
     }
     return false;
   }
 
+  // The key list: every key of the machine, the presenter and the page, as the window's.
+  const keyList = document.getElementById('key-list');
+  function showKeyList(on) {
+    keyList.hidden = !on;
+  }
+
   document.addEventListener('keydown', function (event) {
+    if (event.code === 'F1' && event.ctrlKey) {
+      showKeyList(keyList.hidden);
+      event.preventDefault();
+      return;
+    }
+    if (event.code === 'Escape' && !keyList.hidden) {
+      showKeyList(false);
+      event.preventDefault();
+      return;
+    }
     if (machineKey(event)) {
       event.preventDefault();
       return;
@@ -589,12 +659,17 @@
     const x = (event.clientX - box.left) * kWidth / box.width;
     const y = (event.clientY - box.top) * kHeight / box.height;
     if (x >= kEnterButton.left - kTapMargin && x <= kEnterButton.right + kTapMargin &&
-        y >= kEnterButton.top - kTapMargin && y <= kEnterButton.bottom + kTapMargin) {
+        y >= kEnterButton.top - kTapMargin && y <= kEnterButton.bottom + kTapMargin &&
+        module && module._ega_enter_waiting() === 0) {
       pressCode('Enter', 0);
     }
   });
 
   document.getElementById('fullscreen').addEventListener('click', toggleFullscreen);
+  document.getElementById('show-keys').addEventListener('click', function () {
+    showKeyList(keyList.hidden);
+  });
+  keyList.addEventListener('click', function () { showKeyList(false); });
   document.getElementById('screenshot').addEventListener('click', screenshot);
   document.getElementById('square').addEventListener('change', function (event) {
     setView('square', event.target.checked);

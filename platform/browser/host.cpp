@@ -133,6 +133,20 @@ void wait_for_controls(DisplayHeader&, std::uint32_t, std::int64_t deadline) {
   sleep_until(std::min(deadline, now + kRunningLookNs));
 }
 
+// One program at a time runs on the page's display: it is the one the page runs.
+std::int32_t program_identity() {
+  return 1;
+}
+
+bool program_running(std::int32_t identity) {
+  return identity == program_identity();
+}
+
+// The page starts the program again, in a fresh module, once it has ended with kExitRunAgain.
+bool run_program_again() {
+  return true;
+}
+
 // The page has no recorder that a flip must wait for: it shows every flip itself.
 void announce_flip(DisplayHeader&, std::uint32_t) {}
 

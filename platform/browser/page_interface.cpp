@@ -109,8 +109,10 @@ EMSCRIPTEN_KEEPALIVE int ega_take_key() {
 
 // The machine's controls (platform/machine/controls.h), as the window gives them: `command` is 1
 // pause or resume, 2 one frame (a running machine is paused first), 3 slower, 4 faster, 5 stop, 6 a
-// key press that resumes a paused machine. 1 when the machine is paused afterwards (for 6: when the
-// key was taken for the resume and must reach no program), else 0.
+// key press that resumes a paused machine, 7 back one prompt, 8 restart (the lesson's title), 9
+// blank or show the picture, 10 forget a seek left by a program that is no longer run. 1 when
+// the machine is paused afterwards (for 6: when the key was taken for the resume and must reach
+// no program), else 0.
 EMSCRIPTEN_KEEPALIVE int ega_control(int command) {
   ega::DisplayHeader& header = ega::browser_display().header;
   switch (command) {
@@ -129,10 +131,47 @@ EMSCRIPTEN_KEEPALIVE int ega_control(int command) {
       break;
     case 6:
       return ega::take_resume_key(header) ? 1 : 0;
+    case 7:
+      ega::request_seek(header, ega::kSeekBack);
+      break;
+    case 8:
+      ega::request_seek(header, ega::kSeekRestart);
+      break;
+    case 9:
+      ega::toggle_blank(header);
+      break;
+    case 10:
+      ega::store_shared(header.seek_pid, 0);
+      break;
     default:
       break;
   }
   return ega::read_controls(header).paused ? 1 : 0;
+}
+
+// 1 while the program runs itself again to a seek's prompt: the page keeps the picture it shows.
+EMSCRIPTEN_KEEPALIVE int ega_seeking() {
+  return ega::load_shared(ega::browser_display().header.seek_pid) != 0 ? 1 : 0;
+}
+
+// After a program's end while it was on its way to a seek's prompt: 1 when the page is to run
+// it once more (to the last prompt it reached), else 0.
+EMSCRIPTEN_KEEPALIVE int ega_seek_after_end() {
+  return ega::seek_again_after_end(ega::browser_display().header) ? 1 : 0;
+}
+
+// 1 while the picture is blanked.
+EMSCRIPTEN_KEEPALIVE int ega_blank() {
+  return ega::load_shared(ega::browser_display().header.blank) != 0 ? 1 : 0;
+}
+
+// Keys waiting in the ring; 1 when an Enter is among them (for the presenter's keys).
+EMSCRIPTEN_KEEPALIVE int ega_keys_waiting() {
+  return static_cast<int>(ega::keys_waiting(ega::browser_display().header));
+}
+
+EMSCRIPTEN_KEEPALIVE int ega_enter_waiting() {
+  return ega::enter_waiting(ega::browser_display().header) ? 1 : 0;
 }
 
 // The speed in force in thousandths of real time (0xFFFFFFFF: no pauses), for the page's status.

@@ -26,8 +26,10 @@ void SetVisualPage(std::uint16_t page) {
   const std::int64_t shown = ega::host::monotonic_ns();
   display.header().visible_page = static_cast<std::uint8_t>(page);
   finish();
-  ega::host::page_shown(display.memory(), page, shown - ega::time_stood_still_ns(),
-                        ega::settings().frames_folder);
+  if (!ega::seeking()) {
+    ega::host::page_shown(display.memory(), page, shown - ega::time_stood_still_ns(),
+                          ega::settings().frames_folder);
+  }
   ega::page_flipped(shown);
 }
 

@@ -44,6 +44,7 @@ ControlState read_controls(const DisplayHeader& header) {
   state.live_speed = load_shared(header.live_speed);
   state.setting_speed = load_shared(header.setting_speed);
   state.stop_count = load_shared(header.stop_count);
+  state.blank = load_shared(header.blank) != 0;
   return state;
 }
 
@@ -52,7 +53,10 @@ bool machine_stands_still(const DisplayHeader& header) {
 }
 
 void set_paused(DisplayHeader& header, bool paused) {
-  if (!paused) store_shared(header.steps, 0u);
+  if (!paused) {
+    store_shared(header.steps, 0u);
+    store_shared(header.blank, 0u);  // a blank machine is a paused one: running shows it again
+  }
   store_shared(header.paused, paused ? 1u : 0u);
   changed(header);
 }
@@ -82,6 +86,68 @@ void request_stop(DisplayHeader& header) {
   store_shared(header.steps, 0u);
   store_shared(header.paused, 0u);
   changed(header);
+}
+
+std::uint32_t request_seek(DisplayHeader& header, std::uint32_t request) {
+  store_shared(header.seek_request, request);
+  // Counted before the resume, as a stop is, so that a program woken by the resume sees it.
+  const std::uint32_t count = add_shared(header.seek_count, 1u) + 1;
+  store_shared(header.steps, 0u);
+  store_shared(header.blank, 0u);
+  store_shared(header.paused, 0u);
+  changed(header);
+  return count;
+}
+
+std::uint32_t seek_destination(std::uint32_t request, std::uint32_t prompts, bool waiting) {
+  if (request == kSeekBack)
+    return std::max(waiting ? prompts - std::min(prompts, 1u) : prompts, 1u);
+  return std::min(request, kLastSeekablePrompt) + 1;
+}
+
+bool seek_in_progress(const DisplayHeader& header, bool (*alive)(std::int32_t pid)) {
+  const std::int32_t pid = load_shared(header.seek_pid);
+  return pid != 0 && alive(pid);
+}
+
+bool seek_again_after_end(DisplayHeader& header) {
+  if (load_shared(header.seek_pid) == 0) return false;
+  const std::uint32_t reached = load_shared(header.prompts_begun);
+  if (reached > 0) {
+    store_shared(header.seek_target, reached);
+    store_shared(header.prompts_begun, 0u);
+    return true;
+  }
+  store_shared(header.seek_pid, 0);
+  store_shared(header.seeks_done, load_shared(header.seek_taken));
+  changed(header);
+  return false;
+}
+
+void set_blank(DisplayHeader& header, bool blank) {
+  store_shared(header.steps, 0u);
+  store_shared(header.blank, blank ? 1u : 0u);
+  store_shared(header.paused, blank ? 1u : 0u);
+  changed(header);
+}
+
+bool toggle_blank(DisplayHeader& header) {
+  const bool blank = load_shared(header.blank) == 0;
+  set_blank(header, blank);
+  return blank;
+}
+
+bool enter_waiting(const DisplayHeader& header) {
+  constexpr std::uint8_t kEnter = 13;
+  constexpr std::uint8_t kExtended = 0;
+  const std::uint32_t head = load_shared(header.key_head);
+  const std::uint32_t waiting = std::min<std::uint32_t>(keys_waiting(header), kKeyRingSize);
+  for (std::uint32_t i = 0; i < waiting; ++i) {
+    const std::uint8_t key = header.key_ring[(head + i) & (kKeyRingSize - 1)];
+    if (key == kEnter) return true;
+    if (key == kExtended) ++i;  // its scan code is no key of its own
+  }
+  return false;
 }
 
 void set_live_speed(DisplayHeader& header, std::uint32_t speed) {

@@ -31,6 +31,13 @@ inline constexpr int kEnterButtonTop = 327;
 inline constexpr int kEnterButtonRight = 630;
 inline constexpr int kEnterButtonBottom = 347;
 
+// What a seek command asks (seek_request): the prompt before the one the lesson waits at, or
+// prompt N: 1 is the first prompt after the title, 0 the title (the lesson's beginning).
+inline constexpr std::uint32_t kSeekRestart = 0;
+inline constexpr std::uint32_t kSeekBack = 0xFFFF'FFFF;
+// The highest prompt a seek may name: far beyond any lesson's, and small enough to count to.
+inline constexpr std::uint32_t kLastSeekablePrompt = 9999;
+
 // The control fields read as one, for the hosts' sleeps and titles.
 struct ControlState {
   std::uint32_t counter = 0;  // control_counter when read
@@ -39,6 +46,7 @@ struct ControlState {
   std::uint32_t live_speed = kSpeedFromSetting;
   std::uint32_t setting_speed = kSpeedFromSetting;
   std::uint32_t stop_count = 0;
+  bool blank = false;
 };
 ControlState read_controls(const DisplayHeader& header);
 
@@ -59,6 +67,34 @@ bool take_resume_key(DisplayHeader& header);
 // is resumed so that the next program runs.
 void request_stop(DisplayHeader& header);
 
+// Asks the attached program to go back one prompt, to prompt N, or to its beginning
+// (kSeekBack, N, kSeekRestart): it runs itself again, skipping its pauses and answering its
+// prompts until there. A paused or blank machine runs again. The seek_count of this command,
+// for waiting until it is carried out (seeks_done).
+std::uint32_t request_seek(DisplayHeader& header, std::uint32_t request);
+// The count of prompts (prompts_begun) that a seek request leads to from where the program
+// is: `prompts` begun, `waiting` at the last of them or running after it. Back from a prompt
+// goes to the one before (from the title: the title again); back while running after a prompt
+// goes to that prompt again. Prompt N is the (N + 1)-th, since the title's is the first.
+std::uint32_t seek_destination(std::uint32_t request, std::uint32_t prompts, bool waiting);
+// True while a program that runs itself again to a prompt is on its way: the picture on view
+// is then kept. `alive` says whether the seeking process still runs (the host knows).
+bool seek_in_progress(const DisplayHeader& header, bool (*alive)(std::int32_t pid));
+
+// When a program ends while it runs itself again to a seek's prompt (a seek past its last
+// prompt): true, and the seek now ends at the last prompt it reached, when it is to run once
+// more; false, and the seek is over, when it reached none.
+bool seek_again_after_end(DisplayHeader& header);
+
+// Blanks the picture (black; the machine pauses) or shows it again (the machine runs).
+void set_blank(DisplayHeader& header, bool blank);
+// Blanks a shown picture, shows a blanked one; true when it is blank afterwards.
+bool toggle_blank(DisplayHeader& header);
+
+// True when an Enter waits in the keyboard ring (the 0 of an extended key and its scan code
+// are one key, so a scan code 13 is no Enter): a presenter's key then gives no second one.
+bool enter_waiting(const DisplayHeader& header);
+
 // Sets the live speed (thousandths, or kSpeedNoPauses; kSpeedFromSetting goes back to the
 // program's EGA_SPEED). Values out of range are clamped.
 void set_live_speed(DisplayHeader& header, std::uint32_t speed);
@@ -76,8 +112,9 @@ std::uint32_t speed_from_factor(double factor);
 // "1/4", "1/2", "1", "2", "1.5", "no pauses": how titles and messages name a speed.
 std::string speed_name(std::uint32_t speed);
 // A speed as people write it: "2", "0.5", "1/4", "max" or "0" (no pauses). Nothing when the
-// text is none, or lies outside 1/1000 to 1000.
+// text is none, or lies outside 1/1000 to 1000 (kSpeedRangeText names the range).
 std::optional<std::uint32_t> parse_speed(std::string_view text);
+inline constexpr const char* kSpeedRangeText = "from 1/1000 to 1000, or max (no pauses)";
 
 // True for a point of the screen (pixels) inside the drawn Enter button.
 bool on_enter_button(int x, int y);

@@ -46,6 +46,7 @@ void reset_display(DisplayHeader& header, DisplayMemory& memory) {
   store_shared(header.paused, 0u);
   store_shared(header.steps, 0u);
   store_shared(header.live_speed, 0u);
+  store_shared(header.blank, 0u);
   add_shared(header.control_counter, 1u);
   std::memset(header.reserved1, 0, sizeof header.reserved1);
   for (auto& page : memory.pages) std::memset(page, 0, kPageBytes);

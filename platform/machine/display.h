@@ -62,7 +62,20 @@ inline constexpr int kKeyRingSize = 256;  // bytes; a power of two so indices wr
 //                 break_count is increased: the keys before it in the ring were typed before it
 //   4432    8     flip_time: the monotonic clock's nanoseconds at the last page flip, written
 //                 before flip_count is increased
-//   4440    3752  reserved, 0, up to kDisplayHeaderBytes
+//   4440    4     prompts_begun: the attached program's prompts so far, the key reads that began
+//                 after an Enter or a pause (so the keys typed at one prompt are one prompt):
+//                 the one it waits at, or last waited at; 0 before its first
+//   4444    4     seek_count: seek commands given (back, seek N, restart: platform/controls.h)
+//   4448    4     seek_request: what the last of them asks: kSeekBack, or a prompt (0 the title)
+//   4452    4     seek_target: the count of prompts at which the program running itself again
+//                 stops seeking (its seek_taken command is then carried out)
+//   4456    4     seek_pid: process id of the program running itself again to seek_target, 0
+//                 when none; while it is alive, the window and the page keep the picture they
+//                 show, so that the replay never flashes
+//   4460    4     seek_taken: the seek_count of the seek command that program carries out
+//   4464    4     seeks_done: the seek_count of the last seek command carried out
+//   4468    4     blank: 1 while the picture is blanked (the machine is then paused too)
+//   4472    3720  reserved, 0, up to kDisplayHeaderBytes
 //   8192    224000  page 0: 640 x 350 bytes, row by row, one colour number (0..15) per pixel
 //   232192  224000  page 1
 //
@@ -116,7 +129,15 @@ struct DisplayHeader {
   std::int32_t recorder_pid;
   std::uint32_t break_tail;
   std::uint64_t flip_time;
-  std::uint8_t reserved1[kDisplayHeaderBytes - 4440];
+  std::uint32_t prompts_begun;
+  std::uint32_t seek_count;
+  std::uint32_t seek_request;
+  std::uint32_t seek_target;
+  std::int32_t seek_pid;
+  std::uint32_t seek_taken;
+  std::uint32_t seeks_done;
+  std::uint32_t blank;
+  std::uint8_t reserved1[kDisplayHeaderBytes - 4472];
 };
 
 struct DisplayMemory {
@@ -136,6 +157,8 @@ static_assert(offsetof(DisplayHeader, control_counter) == 4392);
 static_assert(offsetof(DisplayHeader, recorder_pid) == 4424);
 static_assert(offsetof(DisplayHeader, break_tail) == 4428);
 static_assert(offsetof(DisplayHeader, flip_time) == 4432);
+static_assert(offsetof(DisplayHeader, prompts_begun) == 4440);
+static_assert(offsetof(DisplayHeader, blank) == 4468);
 static_assert(offsetof(DisplayMemory, pages) == kDisplayHeaderBytes);
 static_assert(sizeof(DisplayMemory) == kDisplayFileBytes);
 

@@ -51,6 +51,20 @@ void wait_for_controls(DisplayHeader& header, std::uint32_t seen, std::int64_t d
 void announce_flip(DisplayHeader& header, std::uint32_t flip);
 
 // ---------------------------------------------------------------------------------------------
+// Running the program again, for the machine's seeks (platform/seeking.cpp).
+// ---------------------------------------------------------------------------------------------
+// This program's identity on the display (its process id natively), for seek_pid.
+std::int32_t program_identity();
+// True while the program of that identity runs.
+bool program_running(std::int32_t identity);
+// Starts this program again from its beginning, with the same arguments, folder, environment
+// and display: natively the process replaces itself by its own executable, keeping its process
+// id (so a launcher waiting for it sees one program), and returns only when it cannot (false,
+// after saying why); in the browser it returns true at once, and the page starts the program
+// again once it has ended with kExitRunAgain (platform/runtime/console.h).
+bool run_program_again();
+
+// ---------------------------------------------------------------------------------------------
 // The clock.
 // ---------------------------------------------------------------------------------------------
 // The machine's monotonic clock in nanoseconds, from an arbitrary start.

@@ -1,6 +1,8 @@
 // The pause arithmetic; see pacing.h.
 #include "platform/machine/pacing.h"
 
+#include <algorithm>
+
 #include "platform/machine/controls.h"
 #include "platform/machine/shared_field.h"
 
@@ -28,29 +30,45 @@ double speed_now(const DisplayHeader* header, double setting_speed) {
 
 void start_pacer(Pacer& pacer, const DisplayHeader* header) {
   pacer.stops_seen = header != nullptr ? stop_count(*header) : 0;
+  pacer.seeks_seen = header != nullptr ? load_shared(header->seek_count) : 0;
 }
 
 bool stop_asked(const Pacer& pacer, const DisplayHeader* header) {
   return header != nullptr && stop_count(*header) != pacer.stops_seen;
 }
 
+bool seek_asked(const Pacer& pacer, const DisplayHeader* header) {
+  return header != nullptr && load_shared(header->seek_count) != pacer.seeks_seen;
+}
+
+namespace {
+
+// What ends a wait of the machine's: a stop first, then a seek.
+Paced interruption(const Pacer& pacer, const DisplayHeader* header) {
+  if (stop_asked(pacer, header)) return Paced::kStopped;
+  if (seek_asked(pacer, header)) return Paced::kSeek;
+  return Paced::kDone;
+}
+
+}  // namespace
+
 Paced hold_while_still(Pacer& pacer, MachineClock& clock, DisplayHeader* header) {
   if (header == nullptr) return Paced::kDone;
   std::int64_t since = kNoDeadline;
-  while (!stop_asked(pacer, header)) {
+  while (interruption(pacer, header) == Paced::kDone) {
     const ControlState state = read_controls(*header);
     if (!state.paused || state.steps > 0) break;
     if (since == kNoDeadline) since = clock.now_ns();
     clock.sleep(kNoDeadline, state.counter, true);
   }
   if (since != kNoDeadline) pacer.stood_still_ns += clock.now_ns() - since;
-  return stop_asked(pacer, header) ? Paced::kStopped : Paced::kDone;
+  return interruption(pacer, header);
 }
 
 Paced pace(Pacer& pacer, MachineClock& clock, DisplayHeader* header, std::uint16_t ms,
            double setting_speed) {
-  if (hold_while_still(pacer, clock, header) == Paced::kStopped) return Paced::kStopped;
-  const double speed = speed_now(header, setting_speed);
+  if (const Paced held = hold_while_still(pacer, clock, header); held != Paced::kDone) return held;
+  double speed = speed_now(header, setting_speed);
   if (ms == 0 || !(speed > 0)) return Paced::kDone;
   const auto length = static_cast<std::int64_t>(ms * kNanosecondsPerMillisecond / speed);
   std::int64_t now = clock.now_ns();
@@ -58,11 +76,21 @@ Paced pace(Pacer& pacer, MachineClock& clock, DisplayHeader* header, std::uint16
       pacer.previous_deadline != kNoDeadline && now - pacer.previous_deadline <= kOnTimeNs;
   std::int64_t deadline = (on_time ? pacer.previous_deadline : now) + length;
   while (now < deadline) {
-    if (stop_asked(pacer, header)) return Paced::kStopped;
+    if (const Paced asked = interruption(pacer, header); asked != Paced::kDone) return asked;
+    if (const double changed = speed_now(header, setting_speed); changed != speed) {
+      // A new speed reaches the pause in progress: what it has left, at the new speed.
+      if (!(changed > 0)) break;
+      deadline =
+          now + static_cast<std::int64_t>(static_cast<double>(deadline - now) * speed / changed);
+      speed = changed;
+      continue;
+    }
     if (header != nullptr && machine_stands_still(*header)) {
       // The pause keeps what it had left and goes on from there on resume.
       const std::int64_t left = deadline - now;
-      if (hold_while_still(pacer, clock, header) == Paced::kStopped) return Paced::kStopped;
+      if (const Paced held = hold_while_still(pacer, clock, header); held != Paced::kDone) {
+        return held;
+      }
       deadline = clock.now_ns() + left;
     } else {
       const std::uint32_t seen = header != nullptr ? read_controls(*header).counter : 0;
@@ -70,7 +98,7 @@ Paced pace(Pacer& pacer, MachineClock& clock, DisplayHeader* header, std::uint16
     }
     now = clock.now_ns();
   }
-  pacer.previous_deadline = deadline;
+  pacer.previous_deadline = std::min(deadline, now);
   return Paced::kDone;
 }
 

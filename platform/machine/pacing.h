@@ -1,7 +1,8 @@
 // The pause arithmetic of the machine's clock, written once for every host: a pause of n
 // milliseconds at the speed in force, to an absolute deadline chained from the previous one so
 // that a run never drifts, standing still while the machine is paused (a pause in progress
-// keeps what it had left) and ending when a stop is asked for. The host gives the clock and the
+// keeps what it had left, a speed change scales what it has left) and ending when a stop or a
+// seek is asked for. The host gives the clock and the
 // sleep through MachineClock, so tests drive it with a clock of their own.
 #pragma once
 
@@ -31,23 +32,28 @@ struct Pacer {
   std::int64_t previous_deadline = kNoDeadline;
   std::int64_t stood_still_ns = 0;  // time the machine stood still: left out of its time
   std::uint32_t stops_seen = 0;     // the display's stop_count when the program started
+  std::uint32_t seeks_seen = 0;     // its seek_count then, or when it last took a seek
 };
 
-enum class Paced { kDone, kStopped };
+enum class Paced { kDone, kStopped, kSeek };
 
-// At the program's start: stops asked for before it are not its own.
+// At the program's start: stops and seeks asked for before it are not its own.
 void start_pacer(Pacer& pacer, const DisplayHeader* header);
 
 // True once a stop has been asked for since the program started.
 bool stop_asked(const Pacer& pacer, const DisplayHeader* header);
+// True once a seek (back, seek N, restart) has been asked for that the program has not taken.
+bool seek_asked(const Pacer& pacer, const DisplayHeader* header);
 
 // Pauses `ms` milliseconds at `setting_speed` (a factor, 0 no pauses) or the live speed of the
-// display's controls when one is set. Without a display (`header` null) only the setting counts.
+// display's controls when one is set; when the live speed changes during the pause, the time
+// it has left is scaled to the new speed. Without a display (`header` null) only the setting
+// counts.
 Paced pace(Pacer& pacer, MachineClock& clock, DisplayHeader* header, std::uint16_t ms,
            double setting_speed);
 
 // Returns at once while the machine runs; while it stands still, sleeps until it runs again
-// (or a stop is asked for), counting the time in stood_still_ns.
+// (or a stop or seek is asked for), counting the time in stood_still_ns.
 Paced hold_while_still(Pacer& pacer, MachineClock& clock, DisplayHeader* header);
 
 }  // namespace ega

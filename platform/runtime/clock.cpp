@@ -3,7 +3,8 @@
 // calibrated busy loop instead; a modern clock gives the same pauses without burning the
 // processor. While the machine runs on the host's clock, a pause sleeps on the display's
 // controls, so that a pause, a step or a stop given from outside takes effect at once. Also the
-// page flip's bookkeeping: the step it takes and the recorder it waits for.
+// page flip's bookkeeping: the step it takes and the recorder it waits for. A seek asked for
+// at a pause or key read is seeking.cpp's to carry out.
 #include <cstdint>
 #include <cstdio>
 
@@ -89,6 +90,11 @@ void start_clock() {
     store_shared(header->setting_speed, speed_from_factor(settings().speed));
     host::wake_controls(*header);
   }
+  start_seeking();
+}
+
+void seeks_taken_up_to(std::uint32_t seek_count) {
+  started_pacer().seeks_seen = seek_count;
 }
 
 std::int64_t time_stood_still_ns() {
@@ -96,14 +102,15 @@ std::int64_t time_stood_still_ns() {
 }
 
 void hold_key_read_while_still() {
-  if (hold_while_still(started_pacer(), chosen_clock, controls()) == Paced::kStopped) {
-    end_stopped();
-  }
+  const Paced held = hold_while_still(started_pacer(), chosen_clock, controls());
+  if (held == Paced::kStopped) end_stopped();
+  if (held == Paced::kSeek) take_seek(true);
 }
 
 void page_flipped(std::int64_t monotonic_ns) {
   DisplayHeader* header = controls();
-  if (header == nullptr) return;
+  // A replay on its way to a seek's prompt shows nobody its flips.
+  if (header == nullptr || seeking()) return;
   note_page_flip(*header);
   store_shared(header->flip_time, static_cast<std::uint64_t>(monotonic_ns));
   const std::uint32_t flip = add_shared(header->flip_count, 1u) + 1;
@@ -114,7 +121,9 @@ void page_flipped(std::int64_t monotonic_ns) {
 
 void wait_ms(std::uint16_t n) {
   using namespace ega;
-  if (pace(started_pacer(), chosen_clock, controls(), n, settings().speed) == Paced::kStopped) {
-    end_stopped();
-  }
+  note_pause();
+  if (seeking()) return;
+  const Paced paced = pace(started_pacer(), chosen_clock, controls(), n, settings().speed);
+  if (paced == Paced::kStopped) end_stopped();
+  if (paced == Paced::kSeek) take_seek(false);
 }

@@ -37,6 +37,9 @@ inline constexpr int kExitNoInput = 66;     // a key read when no key can ever a
 inline constexpr int kExitNoDisplay = 69;   // the display file cannot be used
 inline constexpr int kExitStopped = 75;     // ended by the machine's stop command (try again)
 inline constexpr int kExitBadSetting = 78;  // an EGA_ setting that cannot be understood
+// The browser's program ends so to be started again by the page (a seek); natively the process
+// starts itself again instead, and nobody sees this code.
+inline constexpr int kExitRunAgain = 79;
 
 // Key characters.
 inline constexpr std::uint8_t kKeyEnter = 13;

@@ -178,8 +178,10 @@ void take_snapshot() {
 }
 
 std::uint8_t deliver(std::uint8_t key, bool from_ring) {
+  const bool scan_code = scan_code_follows;
   scan_code_follows = key == kKeyExtended && !scan_code_follows;
   extended_from_ring = from_ring;
+  if (!scan_code) key_delivered(key);
   return key;
 }
 
@@ -228,7 +230,14 @@ using namespace ega;
 // from standard input; a pending Ctrl-Break once the ring's keys typed before it are read (with
 // the break check on it ends the program at once); then the ring's keys.
 std::uint8_t read_key() {
-  if (!scan_code_follows) take_snapshot();
+  if (!scan_code_follows) {
+    // On the way to a seek's prompt, the prompts before it are answered at once. Their
+    // snapshots (EGA_SNAPSHOTS) are written again as they were, so that the numbers of those
+    // that follow go on from them instead of writing over the first.
+    const bool answered = answer_while_seeking();
+    take_snapshot();
+    if (answered) return deliver(kKeyEnter, false);
+  }
   for (;;) {
     // A paused machine takes no key; a stop ends the program wherever it waits.
     hold_key_read_while_still();

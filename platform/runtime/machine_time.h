@@ -19,6 +19,29 @@ void hold_key_read_while_still();
 // and its time for the recorder, and the wait for an attached recorder to take the picture.
 void page_flipped(std::int64_t monotonic_ns);
 
+// The pacer's count of seek commands taken: a seek command counted after it is this program's.
+void seeks_taken_up_to(std::uint32_t seek_count);
+
+// Seeking (seeking.cpp): the machine's back, seek N and restart. The program runs itself again
+// and, up to the prompt asked for, skips its pauses and answers its prompts with Enter, showing
+// and recording nothing on its way.
+// At start-up, after start_clock: takes up a seek left to this program by its own earlier run;
+// a program that starts afresh runs at its own EGA_SPEED, not paused, not blank.
+void start_seeking();
+// True while the program replays its way to the prompt asked for.
+bool seeking();
+// At the start of a key read (not the scan code of an extended key): counts the prompt; true
+// when the read is to be answered with Enter on the way to a seek's prompt.
+bool answer_while_seeking();
+// After every key delivered: an Enter ends the prompt, so the next key read begins another.
+void key_delivered(std::uint8_t key);
+// A pause was made: the next key read begins another prompt.
+void note_pause();
+// Carries out the seek command given: `waiting` at a key read or running after one. Ends the
+// program, which starts again on its way to the prompt asked for (returns only without a
+// display, where no seek can be asked for).
+void take_seek(bool waiting);
+
 // True when standard input is a terminal that has not ended: its key presses can resume a
 // paused machine. Keys from a pipe or file were typed ahead and resume nothing.
 bool terminal_can_resume();

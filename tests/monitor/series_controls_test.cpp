@@ -1,10 +1,12 @@
 // The launcher with its window and the machine's controls: the stop command brings the menu
-// back, closing the window ends the series, and Ctrl-C in the launcher's terminal ends it and
+// back, PageUp goes back a prompt in the program the launcher runs, closing the window ends the
+// series (a window killed ends it as a failure), and Ctrl-C in the launcher's terminal ends it and
 // everything it started, the terminal as it was and the display free.
 #include <signal.h>
 #include <termios.h>
 
 #include <atomic>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -119,6 +121,27 @@ TEST_F(SeriesControls, AClickOnTheDrawnEnterButtonAndPageDownEachEndAPrompt) {
   end_with_stop_and_four();
 }
 
+TEST_F(SeriesControls, PageUpInTheWindowGoesBackAPromptInTheLaunchersOwnProgram) {
+  start_lesson(ChildInput::kNull);
+  ASSERT_TRUE(at_prompt(1));
+  ASSERT_TRUE(screen_.send_keys(window_, {"Next"}));
+  ASSERT_TRUE(at_prompt(2));
+  ASSERT_TRUE(screen_.send_keys(window_, {"Next"}));
+  ASSERT_TRUE(at_prompt(3));
+  const std::uint32_t seeks = load(display_.header().seek_count);
+  ASSERT_TRUE(screen_.send_keys(window_, {"Prior"}));
+  // Back at prompt 1 (the second key read), in the same process the launcher waits for.
+  EXPECT_TRUE(eventually(
+      [&] {
+        return load(display_.header().seeks_done) == seeks + 1 &&
+               load(display_.header().prompts_begun) == 2u;
+      },
+      kStartLimit));
+  EXPECT_EQ(load(display_.header().program_pid), lesson_);
+  EXPECT_EQ(series_.output().find("dissolve ended"), std::string::npos) << series_.output();
+  end_with_stop_and_four();
+}
+
 TEST_F(SeriesControls, ClosingTheWindowEndsTheSeriesAndLeavesNothingRunning) {
   start_lesson(ChildInput::kNull);
   // SDL turns SIGTERM into the same quit event as the window's close button.
@@ -131,6 +154,18 @@ TEST_F(SeriesControls, ClosingTheWindowEndsTheSeriesAndLeavesNothingRunning) {
   const ega::Display claimed =
       ega::Display::open(display_path_.string(), ega::DisplayRole::kProgram, error);
   EXPECT_TRUE(claimed) << error;
+}
+
+TEST_F(SeriesControls, AWindowThatDiesIsAFailureOfTheSeries) {
+  start_lesson(ChildInput::kNull);
+  ASSERT_EQ(kill(monitor_, SIGKILL), 0);
+  EXPECT_EQ(series_.wait(kSeriesLimit), 1) << series_.output();
+  EXPECT_NE(series_.output().find("the monitor window died of signal 9 (SIGKILL)"),
+            std::string::npos)
+      << series_.output();
+  EXPECT_EQ(series_.output().find("the monitor window was closed"), std::string::npos)
+      << series_.output();
+  EXPECT_TRUE(eventually([&] { return ended(lesson_) && ended(monitor_); }, kStartLimit));
 }
 
 TEST_F(SeriesControls, CtrlCInTheLaunchersTerminalEndsItAndWhatItStarted) {

@@ -109,7 +109,21 @@ TEST_P(SeriesTest, EndsInTextModeAfterPlayingWhatWasChosen) {
         << "no monitor and menu: " << series.output();
     const unsigned long window = window_of_monitor(monitor);
     ASSERT_NE(window, 0u);
-    ASSERT_TRUE(screen_.send_keys(window, row.window_keys));
+    // Keys typed while no program runs reach only a launcher waiting for its choice, one at a
+    // time: each waits until the one before has been taken, and after a choice until its lesson
+    // runs.
+    const ega::Display display = open_display();
+    const auto program_runs = [&] {
+      return ega::process_alive(std::atomic_ref<std::int32_t>(display.header().program_pid).load());
+    };
+    for (const std::string& key : row.window_keys) {
+      ASSERT_TRUE(eventually(
+          [&] { return program_runs() || ega::keys_waiting(display.header()) == 0; }, kStartLimit));
+      ASSERT_TRUE(screen_.send_keys(window, {key}));
+      if (key == "1") {
+        ASSERT_TRUE(eventually(program_runs, kStartLimit)) << series.output();
+      }
+    }
   }
 
   ASSERT_EQ(series.wait(kSeriesLimit), 0) << series.output();

@@ -57,7 +57,7 @@ std::set<std::filesystem::path> screenshots(const std::filesystem::path& folder)
   std::set<std::filesystem::path> found;
   for (const auto& entry : std::filesystem::directory_iterator(folder)) {
     const std::string name = entry.path().filename().string();
-    if (name.starts_with("ega-screenshot-") && !name.ends_with("-640x350.png")) {
+    if (name.starts_with("ega-screenshot-") && name.find("-640x") == std::string::npos) {
       found.insert(entry.path());
     }
   }
@@ -129,9 +129,12 @@ class SubtitleWindowTest : public MonitorTest {
         [&] {
           for (const std::filesystem::path& path : screenshots(folder_)) {
             if (before.contains(path)) continue;
-            std::string twin = path.string();
-            twin.replace(twin.size() - 4, 4, "-640x350.png");
+            // The raw twin is named for what it holds: 640 x 350 and the bar under it.
             corrected = ega::read_png(path);
+            if (!corrected) return false;
+            std::string twin = path.string();
+            const int height = corrected->height - ega::kAspectHeight + ega::kScreenHeight;
+            twin.replace(twin.size() - 4, 4, "-640x" + std::to_string(height) + ".png");
             raw = ega::read_png(twin);
             return corrected.has_value() && raw.has_value();
           }

@@ -189,6 +189,8 @@ TEST_F(MonitorWindowTest, PassesKeysAsTheOldKeyboardGaveThem) {
   ASSERT_NE(window, 0u);
   const ega::Display display = open_display();
   ega::DisplayHeader& header = display.header();
+  // Keys go to a program that runs: this test's own process stands for it.
+  std::atomic_ref<std::int32_t>(header.program_pid).store(static_cast<std::int32_t>(getpid()));
   for (const KeyCase& key : kKeyCases) {
     SCOPED_TRACE(key.keys);
     const std::uint32_t breaks_before = std::atomic_ref<std::uint32_t>(header.break_count).load();
@@ -242,10 +244,15 @@ TEST_F(MonitorWindowTest, WritesBothScreenshotsOnF12) {
   EXPECT_EQ(corrected_picture->width, 640);
   EXPECT_EQ(corrected_picture->height, 480);
   EXPECT_EQ(corrected_picture->rgb, ega::aspect_corrected(*display).rgb);
-  // The title bar names the file for a while.
-  const std::string title =
-      "EGA monitor - screenshot " + (std::filesystem::path(".") / corrected.filename()).string();
-  EXPECT_TRUE(eventually([&] { return screen_.title(window) == title; }, kStartLimit))
+  // The title bar names the file for a while, after what it says of the display.
+  const std::string notice =
+      " - screenshot " + (std::filesystem::path(".") / corrected.filename()).string();
+  EXPECT_TRUE(eventually(
+      [&] {
+        const std::string title = screen_.title(window);
+        return title.starts_with("EGA monitor - text 80 x 25") && title.ends_with(notice);
+      },
+      kStartLimit))
       << screen_.title(window);
 }
 
@@ -259,12 +266,15 @@ TEST_F(MonitorWindowTest, StartedWhileAProgramRunsShowsItAtOnce) {
   ASSERT_TRUE(eventually([&] { return ega::read_png(folder_ / "shots" / "001.png").has_value(); },
                          kStartLimit))
       << "dissolve did not reach its first prompt";
+  // At speed 1 the window shows no badge over the picture.
+  ASSERT_EQ(run_command({built_tool("ega").string(), "speed", "1"}, child_options(), kStartLimit),
+            0);
   unsigned long window = 0;
   ChildProcess monitor = start_monitor({"--square", "--integer"}, window);
   expect_window_shows_display(window, 640, 350);
   const std::string title = "EGA monitor - graphics 640 x 350, page 0 - dissolve (pid " +
                             std::to_string(dissolve.pid()) +
-                            ") [square pixels, integer scale] - speed no pauses";
+                            ") [square pixels, integer scale] - speed 1";
   EXPECT_TRUE(eventually([&] { return screen_.title(window) == title; }, kStartLimit))
       << screen_.title(window);
   EXPECT_TRUE(dissolve.running());

@@ -11,15 +11,21 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "platform/machine/controls.h"
 #include "platform/machine/display.h"
+#include "platform/machine/picture.h"
+#include "platform/machine/shared_field.h"
 #include "platform/posix/display_file.h"
+#include "platform/posix/png.h"
 #include "platform/runtime/console.h"
 #include "tests/support/child_process.h"
+#include "tests/support/same_picture.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -100,7 +106,11 @@ class MachineControls : public testing::Test {
 TEST_F(MachineControls, APauseInTheMiddleOfAPauseIsLeftOutAndDrawsNoFrame) {
   ChildProcess probe = start_frames(3, 500);
   ASSERT_TRUE(frames_reach(1));
-  sleep_ms(200);
+  const ega::Display display = look_at_display();
+  ASSERT_TRUE(display);
+  // The program's own clock at the first flip, before the pause is given.
+  const auto first_flip = static_cast<double>(display.header().flip_time);
+  ASSERT_EQ(display.header().flip_count, 1u);
   ASSERT_EQ(ega({"pause"}), 0);
   sleep_ms(900);
   EXPECT_EQ(frame_times().size(), 1u) << "a frame was drawn while paused";
@@ -109,25 +119,39 @@ TEST_F(MachineControls, APauseInTheMiddleOfAPauseIsLeftOutAndDrawsNoFrame) {
   ASSERT_EQ(result.exit_code, 0) << result.err;
   const std::vector<double> times = frame_times();
   ASSERT_EQ(times.size(), 3u);
-  // 500 ms of pause; the 900 ms that the machine stood still are not among them.
   EXPECT_GE(times[1] - times[0], 495);
-  EXPECT_LT(times[1] - times[0], 500 + 450);
   EXPECT_GE(times[2] - times[1], 495);
+  // The machine's time of the frames against the program's own clock at their flips: what lies
+  // between them is the time the machine stood still, left out of the frames' times. However
+  // late the program woke, it stood still from the pause to the resume, 900 ms apart.
+  const double wall_ms = (static_cast<double>(display.header().flip_time) - first_flip) / 1e6;
+  EXPECT_GE(wall_ms - (times[2] - times[0]), 450) << "the paused time was not left out";
 }
 
-TEST_F(MachineControls, ASpeedChangeChangesTheFrameTimesFromTheNextFrame) {
-  ChildProcess probe = start_frames(6, 400);
+TEST_F(MachineControls, ASpeedChangeReachesThePauseInProgress) {
+  // At 1/1000 each 400 ms pause lasts 400 s: only a speed that reaches the pause in progress
+  // lets the program end within the test's limit.
+  ChildProcess probe = start_frames(4, 400, "1/1000");
+  ASSERT_TRUE(frames_reach(1));
+  ASSERT_EQ(ega({"speed", "max"}), 0);
+  const ChildResult result = probe.finish();
+  ASSERT_EQ(result.exit_code, 0) << "the pause kept its length: " << result.err;
+  EXPECT_EQ(frame_times().size(), 4u);
+}
+
+TEST_F(MachineControls, ASpeedChangeChangesTheFramesThatFollow) {
+  ChildProcess probe = start_frames(5, 400);
   ASSERT_TRUE(frames_reach(2));
   ASSERT_EQ(ega({"speed", "4"}), 0);
   const ChildResult result = probe.finish();
   ASSERT_EQ(result.exit_code, 0) << result.err;
   const std::vector<double> times = frame_times();
-  ASSERT_EQ(times.size(), 6u);
-  EXPECT_GE(times[1] - times[0], 395);
-  EXPECT_GE(times[2] - times[1], 395) << "the pause in progress keeps its length";
+  ASSERT_EQ(times.size(), 5u);
+  EXPECT_GE(times[1] - times[0], 395) << "before the change: speed 1";
+  // After it, each 400 ms pause lasts at least 100 ms; how much shorter a frame came is the
+  // pacing's arithmetic, shown on a clock of its own (platform/pacing_test.cpp).
   for (std::size_t i = 3; i < times.size(); ++i) {
     EXPECT_GE(times[i] - times[i - 1], 99) << "frame " << i + 1;
-    EXPECT_LT(times[i] - times[i - 1], 300) << "frame " << i + 1;
   }
 }
 
@@ -181,10 +205,18 @@ TEST_F(MachineControls, StopEndsAProgramWaitingForAKey) {
   EXPECT_EQ(probe.finish().exit_code, kExitStopped);
 }
 
-TEST_F(MachineControls, AStopGivenBeforeTheProgramStartedIsNotItsOwn) {
-  ASSERT_EQ(ega({"stop"}), 0);
+TEST_F(MachineControls, AProgramStartsAtItsOwnSpeedNotPausedWhateverWasLeftBefore) {
+  // The controls as a window's keys pressed with no program running leave them.
+  {
+    const ega::Display display = look_at_display();
+    ASSERT_TRUE(display);
+    ega::set_paused(display.header(), true);
+    ega::set_live_speed(display.header(), ega::kSlowestSpeed);
+    ega::request_stop(display.header());
+    ega::set_paused(display.header(), true);
+  }
   ChildProcess probe = start_frames(2, 10);
-  EXPECT_EQ(probe.finish().exit_code, 0);
+  EXPECT_EQ(probe.finish().exit_code, 0) << "the program stood still or kept the speed left";
 }
 
 TEST_F(MachineControls, APausedMachineTakesNoKeyAndTheKeyThatResumesIsUsedUp) {
@@ -294,5 +326,122 @@ INSTANTIATE_TEST_SUITE_P(
                     SpeedCase{"1/4", 50, 199, 350}, SpeedCase{"max", 2000, 0, 1000},
                     SpeedCase{"0", 2000, 0, 1000}),
     [](const testing::TestParamInfo<SpeedCase>& param) { return std::to_string(param.index); });
+
+// ---------------------------------------------------------------------------------------------
+// Back, seek and restart: dissolve itself, run headless at no pauses with its standard input
+// open and empty, so that it waits at each prompt until a key is typed into the display.
+// ---------------------------------------------------------------------------------------------
+class MachineSeeks : public MachineControls {
+ protected:
+  void SetUp() override {
+    std::vector<std::string> lesson_environment = environment("max");
+    lesson_environment.push_back("EGA_FRAMES=");  // no frame of the replays is recorded
+    lesson_environment.push_back("EGA_SNAPSHOTS=" + shots_.string());
+    lesson_ = ChildProcess::start({std::string(EGA_DEMO_DIR) + "/dissolve"},
+                                  {.environment = lesson_environment,
+                                   .folder = EGA_DEMO_DIR,
+                                   .input = ChildInput::kPipe,
+                                   .output = ChildOutput::kSeparate,
+                                   .limit = kLimit});
+    display_ = look_at_display();
+    ASSERT_TRUE(display_);
+    ASSERT_TRUE(waits_at(0)) << "the lesson never reached its title";
+  }
+  // True once the lesson waits at prompt N (0 the title): its prompts counted to there, every
+  // key typed taken, and no seek on its way.
+  bool waits_at(std::uint32_t prompt) {
+    ega::DisplayHeader& header = display_.header();
+    return eventually(
+        [&] {
+          return ega::load_shared(header.prompts_begun) == prompt + 1 &&
+                 ega::keys_waiting(header) == 0 && ega::load_shared(header.seek_pid) == 0;
+        },
+        kLimit);
+  }
+  // The picture on view is prompt N's of the lesson's reference pictures (prompt-01.png is
+  // the title's).
+  testing::AssertionResult shows_prompt(int prompt) {
+    char name[32];
+    std::snprintf(name, sizeof name, "/lesson/prompt-%02d.png", prompt + 1);
+    const std::optional<ega::Picture> reference = ega::read_png(std::string(EGA_FIXTURES) + name);
+    if (!reference) return testing::AssertionFailure() << name << " cannot be read";
+    return same_picture(ega::render_visible(display_.memory()), *reference);
+  }
+  void TearDown() override {
+    lesson_ = ChildProcess();
+    MachineControls::TearDown();
+  }
+
+  ChildProcess lesson_;
+  ega::Display display_;
+  std::filesystem::path shots_ = folder_ / "shots";
+};
+
+TEST_F(MachineSeeks, BackGoesToThePromptBeforeWithItsPictureInTheSameProcess) {
+  ASSERT_EQ(ega({"type", "\\r\\r\\r"}), 0);
+  ASSERT_TRUE(waits_at(3));
+  ASSERT_EQ(ega({"back"}), 0);
+  ASSERT_TRUE(waits_at(2));
+  EXPECT_TRUE(shows_prompt(2));
+  // The snapshots at the key reads go on numbering the prompts: none is written over by another.
+  for (int prompt = 0; prompt <= 2; ++prompt) {
+    char name[16];
+    std::snprintf(name, sizeof name, "%03d.png", prompt + 1);
+    char fixture[32];
+    std::snprintf(fixture, sizeof fixture, "/lesson/prompt-%02d.png", prompt + 1);
+    const std::optional<ega::Picture> written = ega::read_png(shots_ / name);
+    const std::optional<ega::Picture> reference =
+        ega::read_png(std::string(EGA_FIXTURES) + fixture);
+    ASSERT_TRUE(written && reference) << name;
+    EXPECT_TRUE(same_picture(*written, *reference)) << name;
+  }
+  ASSERT_EQ(ega({"back"}), 0);
+  ASSERT_EQ(ega({"back"}), 0);
+  ASSERT_TRUE(waits_at(0));
+  EXPECT_TRUE(shows_prompt(0));
+  ASSERT_EQ(ega({"back"}), 0);
+  EXPECT_TRUE(waits_at(0)) << "back at the title stays there";
+  EXPECT_TRUE(lesson_.running());
+  EXPECT_EQ(display_.header().program_pid, lesson_.pid()) << "the program ran itself again";
+}
+
+TEST_F(MachineSeeks, SeekAndRestartGoWhereAskedAndTheLessonGoesOnFromThere) {
+  ASSERT_EQ(ega({"seek", "11"}), 0);
+  ASSERT_TRUE(waits_at(11));
+  EXPECT_TRUE(shows_prompt(11));
+  ASSERT_EQ(ega({"seek", "4"}), 0);
+  ASSERT_TRUE(waits_at(4));
+  EXPECT_TRUE(shows_prompt(4));
+  ASSERT_EQ(ega({"restart"}), 0);
+  ASSERT_TRUE(waits_at(0));
+  EXPECT_TRUE(shows_prompt(0));
+  // From the title again, twelve Enters play the lesson to its end.
+  ASSERT_EQ(ega({"type", "\\r\\r\\r\\r\\r\\r\\r\\r\\r\\r\\r\\r"}), 0);
+  const ChildResult result = lesson_.finish();
+  EXPECT_EQ(result.exit_code, 0) << result.err;
+}
+
+TEST_F(MachineSeeks, ASeekPastTheLastPromptStopsAtTheLastOne) {
+  std::vector<std::string> argv{kEga, "seek", "50"};
+  const ChildResult run =
+      run_to_end(argv, {.environment = environment(), .output = ChildOutput::kSeparate});
+  EXPECT_EQ(run.exit_code, 0) << run.err;
+  EXPECT_NE(run.err.find("no prompt 50; it waits at its last, prompt 11"), std::string::npos)
+      << run.err;
+  ASSERT_TRUE(waits_at(11));
+  EXPECT_TRUE(shows_prompt(11));
+  EXPECT_TRUE(lesson_.running());
+}
+
+TEST_F(MachineSeeks, KeysTypedBeforeASeekDoNotAnswerThePromptItReaches) {
+  // Pausing keeps the typed keys in the ring until the seek.
+  ASSERT_EQ(ega({"type", "\\r"}), 0);
+  ASSERT_TRUE(waits_at(1));
+  ASSERT_EQ(ega({"pause"}), 0);
+  ASSERT_EQ(ega({"type", "\\r\\r"}), 0);
+  ASSERT_EQ(ega({"back"}), 0);
+  ASSERT_TRUE(waits_at(0));
+  EXPECT_EQ(ega::keys_waiting(display_.header()), 0u);
+}
 
 }  // namespace

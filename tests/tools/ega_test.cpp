@@ -223,6 +223,8 @@ TEST_F(EgaCommand, StatusShowsModePagesProcessesAndKeys) {
 }
 
 TEST_F(EgaCommand, ControlsSetTheDisplaysFieldsAndStatusShowsThem) {
+  // A program runs on the display: this test's own process stands for it.
+  header().program_pid = static_cast<std::int32_t>(getpid());
   ASSERT_EQ(ega({"speed", "1/4"}).exit_code, 0);
   EXPECT_EQ(header().live_speed, 250u);
   ASSERT_EQ(ega({"pause"}).exit_code, 0);
@@ -233,6 +235,13 @@ TEST_F(EgaCommand, ControlsSetTheDisplaysFieldsAndStatusShowsThem) {
   ASSERT_EQ(ega({"resume"}).exit_code, 0);
   EXPECT_EQ(header().paused, 0u);
   EXPECT_EQ(header().steps, 0u);
+  ASSERT_EQ(ega({"blank"}).exit_code, 0);
+  EXPECT_EQ(header().blank, 1u);
+  EXPECT_EQ(header().paused, 1u);
+  EXPECT_NE(ega({"status"}).out.find("machine:      blank, speed 1/4\n"), std::string::npos);
+  ASSERT_EQ(ega({"blank", "off"}).exit_code, 0);
+  EXPECT_EQ(header().blank, 0u);
+  EXPECT_EQ(header().paused, 0u);
   ASSERT_EQ(ega({"speed", "max"}).exit_code, 0);
   EXPECT_EQ(header().live_speed, 0xFFFF'FFFFu);
   ASSERT_EQ(ega({"speed", "setting"}).exit_code, 0);
@@ -243,6 +252,43 @@ TEST_F(EgaCommand, ControlsSetTheDisplaysFieldsAndStatusShowsThem) {
   ASSERT_EQ(ega({"reset"}).exit_code, 0);
   EXPECT_EQ(header().paused, 0u) << "the power-on state runs";
   EXPECT_EQ(header().stop_count, 1u) << "the counters only grow";
+  header().program_pid = 0;
+}
+
+// A control given while no program runs would be left for the next program (paused, or at
+// another speed than its own): it is refused, and nothing is made or changed.
+TEST_F(EgaCommand, ControlsWithNoProgramRunningAreRefusedAndChangeNothing) {
+  const std::vector<std::vector<std::string>> commands = {{"pause"},      {"resume"},  {"step"},
+                                                          {"speed", "2"}, {"stop"},    {"back"},
+                                                          {"seek", "3"},  {"restart"}, {"blank"}};
+  const std::string other = (folder_ / "none" / "display").string();
+  for (const auto& command : commands) {
+    SCOPED_TRACE(command[0]);
+    const std::uint32_t counter = header().control_counter;
+    const ChildResult run = ega(command);
+    EXPECT_EQ(run.exit_code, 1);
+    EXPECT_NE(run.err.find("no program is running on " + display_path_), std::string::npos)
+        << run.err;
+    EXPECT_EQ(header().control_counter, counter);
+    EXPECT_EQ(header().paused, 0u);
+    EXPECT_EQ(header().live_speed, 0u);
+    std::vector<std::string> argv{kEga};
+    argv.insert(argv.end(), command.begin(), command.end());
+    const ChildResult elsewhere = run_to_end(
+        argv, {.environment = {"EGA_DISPLAY=" + other}, .output = ChildOutput::kSeparate});
+    EXPECT_EQ(elsewhere.exit_code, 1);
+    EXPECT_NE(elsewhere.err.find("no program is running on " + other), std::string::npos)
+        << elsewhere.err;
+    EXPECT_FALSE(std::filesystem::exists(folder_ / "none")) << "a folder was made";
+  }
+}
+
+TEST_F(EgaCommand, ASpeedOutOfRangeNamesTheRange) {
+  for (const char* speed : {"1001", "1/3000", "fast"}) {
+    const ChildResult run = ega({"speed", speed});
+    EXPECT_EQ(run.exit_code, 2);
+    EXPECT_NE(run.err.find("from 1/1000 to 1000, or max"), std::string::npos) << run.err;
+  }
 }
 
 TEST_F(EgaCommand, KeyPrintsTheNextKeyAndTakesIt) {

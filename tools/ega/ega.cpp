@@ -4,6 +4,7 @@
 // function; opening and checking the display file belong to platform/machine/display.cpp.
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <chrono>
@@ -19,6 +20,7 @@
 #include <vector>
 
 #include "platform/machine/controls.h"
+#include "platform/machine/host.h"
 #include "platform/machine/shared_field.h"
 #include "platform/posix/display_file.h"
 #include "platform/posix/install_layout.h"
@@ -259,8 +261,20 @@ int run_status(const Subcommand& command, const Arguments& arguments) {
   std::printf("recorder:     %s\n", process_state(ega::load_shared(header.recorder_pid)).c_str());
   std::printf("keys waiting: %u\n", waiting);
   const ega::ControlState controls = ega::read_controls(header);
-  std::printf("machine:      %s, speed %s\n", controls.paused ? "paused" : "running",
+  std::printf("machine:      %s, speed %s\n",
+              controls.blank ? "blank" : (controls.paused ? "paused" : "running"),
               ega::speed_name(ega::speed_in_force(header)).c_str());
+  const std::uint32_t prompts = ega::load_shared(header.prompts_begun);
+  const bool seeking = ega::seek_in_progress(header, ega::process_alive);
+  if (!ega::process_alive(ega::load_shared(header.program_pid))) {
+    // The prompts of a program that has ended are nobody's.
+  } else if (seeking) {
+    std::printf("prompt:       on the way to a seek's prompt\n");
+  } else if (prompts == 1) {
+    std::printf("prompt:       0 (the title)\n");
+  } else if (prompts > 1) {
+    std::printf("prompt:       %u\n", prompts - 1);
+  }
   return kExitOk;
 }
 
@@ -419,11 +433,29 @@ int run_launcher(const Subcommand& command, const Arguments& arguments) {
 // ega pause, resume, step, stop, speed X: the machine's controls
 // ---------------------------------------------------------------------------------------------
 
+// The display of a running program, for a control command: a control given while no program
+// runs would only be left behind for the next program, so it is refused, and nothing is made.
+// An empty Display after saying why.
+ega::Display open_running_display(const Subcommand& command) {
+  const std::string path = ega::default_display_path();
+  std::error_code missing;
+  if (!path.empty() && !std::filesystem::exists(std::filesystem::symlink_status(path, missing))) {
+    failure(command, "no program is running on " + path);
+    return {};
+  }
+  ega::Display display = open_display(command, ega::DisplayRole::kLook);
+  if (display && !ega::process_alive(ega::load_shared(display.header().program_pid))) {
+    failure(command, "no program is running on " + display.path());
+    return {};
+  }
+  return display;
+}
+
 // Opens the display for a control command that takes no arguments and applies `control`.
 int run_control(const Subcommand& command, const Arguments& arguments,
                 void (*control)(ega::DisplayHeader& header)) {
   if (!arguments.empty()) return usage_error(command, "takes no arguments");
-  const ega::Display display = open_display(command);
+  const ega::Display display = open_running_display(command);
   if (!display) return kExitFailure;
   control(display.header());
   return kExitOk;
@@ -445,7 +477,7 @@ int run_stop(const Subcommand& command, const Arguments& arguments) {
 
 int run_step(const Subcommand& command, const Arguments& arguments) {
   if (!arguments.empty()) return usage_error(command, "takes no arguments");
-  const ega::Display display = open_display(command);
+  const ega::Display display = open_running_display(command);
   if (!display) return kExitFailure;
   if (!ega::step_frame(display.header())) {
     return failure(command, "the machine is not paused (ega pause first)");
@@ -463,12 +495,83 @@ int run_speed(const Subcommand& command, const Arguments& arguments) {
     speed = ega::parse_speed(arguments[0]);
   }
   if (!speed) {
-    return usage_error(command,
-                       "'" + arguments[0] + "' is no speed (such as 2, 0.5, 1/4, max, or setting)");
+    return usage_error(command, "'" + arguments[0] + "' is no speed: a speed goes " +
+                                    ega::kSpeedRangeText +
+                                    " (such as 2, 0.5, 1/4, max), or setting");
   }
-  const ega::Display display = open_display(command);
+  const ega::Display display = open_running_display(command);
   if (!display) return kExitFailure;
   ega::set_live_speed(display.header(), *speed);
+  return kExitOk;
+}
+
+// ---------------------------------------------------------------------------------------------
+// ega back, seek N, restart, blank [on|off]: the presenter's controls
+// ---------------------------------------------------------------------------------------------
+
+// How long a seek may take before `ega` stops waiting for it.
+constexpr std::int64_t kSeekWaitNs = 10'000'000'000;
+constexpr std::int64_t kSeekLookNs = 50'000'000;
+
+// Gives the seek `request` and waits until the program waits at its prompt (or has ended).
+int seek(const Subcommand& command, std::uint32_t request) {
+  const ega::Display display = open_running_display(command);
+  if (!display) return kExitFailure;
+  ega::DisplayHeader& header = display.header();
+  const std::uint32_t count = ega::request_seek(header, request);
+  const std::int64_t give_up = ega::host::monotonic_ns() + kSeekWaitNs;
+  for (;;) {
+    const std::uint32_t seen = ega::load_shared(header.control_counter);
+    if (static_cast<std::int32_t>(ega::load_shared(header.seeks_done) - count) >= 0) break;
+    if (!ega::process_alive(ega::load_shared(header.program_pid))) {
+      return failure(command, "the program ended before it reached the prompt");
+    }
+    const std::int64_t now = ega::host::monotonic_ns();
+    if (now >= give_up) return failure(command, "the program has not reached the prompt yet");
+    ega::host::wait_for_controls(header, seen, std::min(give_up, now + kSeekLookNs));
+  }
+  const std::uint32_t prompts = ega::load_shared(header.prompts_begun);
+  if (request != ega::kSeekBack && prompts > 0 && prompts - 1 < request) {
+    std::fprintf(stderr, "ega %s: the lesson has no prompt %u; it waits at its last, prompt %u\n",
+                 command.name, request, prompts - 1);
+  }
+  return kExitOk;
+}
+
+int run_back(const Subcommand& command, const Arguments& arguments) {
+  if (!arguments.empty()) return usage_error(command, "takes no arguments");
+  return seek(command, ega::kSeekBack);
+}
+
+int run_restart(const Subcommand& command, const Arguments& arguments) {
+  if (!arguments.empty()) return usage_error(command, "takes no arguments");
+  return seek(command, ega::kSeekRestart);
+}
+
+int run_seek(const Subcommand& command, const Arguments& arguments) {
+  if (arguments.size() != 1) return usage_error(command, "needs exactly one prompt N");
+  const std::string& text = arguments[0];
+  if (text.empty() || text.size() > 4 ||
+      text.find_first_not_of("0123456789") != std::string::npos) {
+    return usage_error(command, "'" + text + "' is no prompt: N goes from 0 (the title) to " +
+                                    std::to_string(ega::kLastSeekablePrompt));
+  }
+  return seek(command, static_cast<std::uint32_t>(std::stoul(text)));
+}
+
+// Blanks the picture or shows it again: on, off, or (with nothing) the other of the two.
+int run_blank(const Subcommand& command, const Arguments& arguments) {
+  if (arguments.size() > 1 ||
+      (arguments.size() == 1 && arguments[0] != "on" && arguments[0] != "off")) {
+    return usage_error(command, "takes on, off or nothing");
+  }
+  const ega::Display display = open_running_display(command);
+  if (!display) return kExitFailure;
+  if (arguments.empty()) {
+    ega::toggle_blank(display.header());
+  } else {
+    ega::set_blank(display.header(), arguments[0] == "on");
+  }
   return kExitOk;
 }
 
@@ -557,8 +660,8 @@ const Subcommand kSubcommands[] = {
      "Ctrl-Break press.\n",
      run_type},
     {"status", "",
-     "Shows the display's mode, visible and active page, the attached program and monitor and\n"
-     "the keys waiting.\n",
+     "Shows the display's mode, visible and active page, the attached program and monitor, the\n"
+     "keys waiting, the machine's state and speed, and the prompt the lesson waits at.\n",
      run_status},
     {"reset", "",
      "Puts the display into its power-on state: text mode, screen cleared, keyboard buffer\n"
@@ -588,14 +691,32 @@ const Subcommand kSubcommands[] = {
      "again. Exit code 1 when the machine is not paused.\n",
      run_step},
     {"speed", "SPEED",
-     "Sets the machine's speed while it runs, from its next pause on: 1 real time, 2 twice as\n"
-     "fast, 0.5 or 1/2 half as fast (1/1000 to 1000), max or 0 no pauses; setting goes back\n"
-     "to the program's EGA_SPEED.\n",
+     "Sets the machine's speed while it runs, the pause in progress included (what it has left\n"
+     "is scaled): 1 real time, 2 twice as fast, 0.5 or 1/2 half as fast (1/1000 to 1000), max\n"
+     "or 0 no pauses; setting goes back to the program's EGA_SPEED. Each program starts at its\n"
+     "own EGA_SPEED.\n",
      run_speed},
     {"stop", "",
      "Ends the running program at its next pause or key read (exit code 75); the launcher then\n"
      "shows the menu again. A paused machine is resumed.\n",
      run_stop},
+    {"back", "",
+     "Brings the lesson back to the prompt before the one it waits at (from the first prompt\n"
+     "after the title, to the title), with the picture that prompt had; while it runs between\n"
+     "two prompts, back to the one it left. The program runs itself again to there, its pauses\n"
+     "skipped and its prompts answered, while the window keeps the picture it shows. Waits\n"
+     "until the lesson waits there.\n",
+     run_back},
+    {"seek", "N",
+     "Brings the lesson to wait at prompt N (1 the first prompt after the title, 0 the title),\n"
+     "as back does; past its last prompt, at its last. Waits until the lesson waits there.\n",
+     run_seek},
+    {"restart", "", "Starts the lesson on view again from its beginning, at its title.\n",
+     run_restart},
+    {"blank", "[on|off]",
+     "Turns the picture black and pauses the lesson, or shows it again and lets it run; with\n"
+     "nothing, the other of the two.\n",
+     run_blank},
     {"record", "OUT... | --stop",
      "Records what the display shows until Ctrl-C, SIGTERM or ega record --stop, then writes\n"
      "each OUT through ffmpeg at 4:3: .mp4 (H.264) or .webm (VP9) video, .gif animated\n"
@@ -616,6 +737,8 @@ void print_overview(std::FILE* out) {
     std::fprintf(out, "  %s\n", usage_line(command).c_str());
   }
   std::fprintf(out,
+               "\nThe machine's controls (pause to blank) act on the program that runs: with none\n"
+               "running they are refused.\n"
                "\nThe display file is EGA_DISPLAY, else $XDG_RUNTIME_DIR/ega/display, else\n"
                "/tmp/ega-$UID/display.\n");
 }

@@ -1,7 +1,8 @@
 // The browser edition's figures, for scripts/measure: the single file's size and what each part
-// weighs, the time until the menu is on screen, the lesson at speed 0 (five runs), and one run
-// at real speed with its pause lateness, drift, length and the share of a core it adds to the
-// idle page. Prints them as JSON.
+// weighs, the time until the menu is on screen, the lesson at speed 0 (five runs), back from a
+// prompt to the one before (the key to its picture on the canvas, and any other picture shown
+// meanwhile), and one run at real speed with its pause lateness, drift, length and the share of
+// a core it adds to the idle page. Prints them as JSON.
 //
 // usage: node web/tests/measure_page.mjs   (after scripts/build-web)
 import fs from 'node:fs';
@@ -54,6 +55,48 @@ for (let i = 0; i < kFastRuns; ++i) {
 }
 figures.menu_shown_ms = median(menuShown);
 figures.lesson_speed0_ms = median(fast);
+
+// At prompt 3, PageUp: the time until the canvas shows prompt 2's picture, looked at every frame,
+// and how many frames showed something else than the picture before and the target.
+async function back(page) {
+  await page.keyboard.press('Digit1');
+  await waitFor(page, () => window.series.snapshots.length === 2);
+  for (let i = 0; i < 3; ++i) await page.keyboard.press('Enter');
+  await waitFor(page, () => window.series.snapshots.length === 5);
+  await new Promise((resolve) => setTimeout(resolve, 100));  // the prompt's picture drawn
+  return page.evaluate(async () => {
+    const context = document.getElementById('display').getContext('2d');
+    const read = () => context.getImageData(0, 0, 640, 350).data;
+    const same = (a, b) => {
+      for (let i = 0; i < a.length; i += 4) {
+        if (a[i] !== b[i] || a[i + 1] !== b[i + 1] || a[i + 2] !== b[i + 2]) return false;
+      }
+      return true;
+    };
+    const before = read();
+    const target = window.series.snapshots[3].rgba;
+    const start = performance.now();
+    document.dispatchEvent(new KeyboardEvent('keydown', { code: 'PageUp', key: 'PageUp' }));
+    let other = 0;
+    for (;;) {
+      await new Promise((resolve) => requestAnimationFrame(resolve));
+      const shown = read();
+      if (same(shown, target)) return { ms: performance.now() - start, other };
+      if (!same(shown, before)) ++other;
+      if (performance.now() - start > 10000) return { ms: NaN, other };
+    }
+  });
+}
+
+const backs = [];
+for (let i = 0; i < kFastRuns; ++i) {
+  const page = await open(browser, single, '?speed=0&snapshots');
+  backs.push(await back(page));
+  await page.close();
+}
+figures.back_ms = median(backs.map((b) => b.ms));
+figures.back_worst_ms = Math.max(...backs.map((b) => b.ms));
+figures.back_other_pictures = Math.max(...backs.map((b) => b.other));
 
 const page = await open(browser, single, '');
 const client = await page.createCDPSession();

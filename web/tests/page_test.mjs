@@ -269,6 +269,67 @@ test('the presenter keys, pause, speed and stop', async () => {
   await page.close();
 });
 
+test('back, restart and blank: the prompt before exactly, the title, a black picture', async () => {
+  const page = await open(single, '?speed=0&snapshots');
+  await page.keyboard.press('1');
+  await waitFor(page, () => window.series.snapshots.length === 2);  // the title's prompt
+  for (let i = 0; i < 3; ++i) await page.keyboard.press('Enter');
+  await waitFor(page, () => window.series.snapshots.length === 5);  // prompt 3
+  const canvas = () => Array.from(document.getElementById('display').getContext('2d')
+    .getImageData(0, 0, 640, 350).data);
+  const same = (a, b) => a.length === b.length && a.every((v, i) => v === b[i]);
+  const prompt2 = await page.evaluate(() => Array.from(window.series.snapshots[3].rgba));
+  const title = await page.evaluate(() => Array.from(window.series.snapshots[1].rgba));
+  await page.keyboard.press('PageUp');
+  await waitFor(page, () => window.series.runs.length >= 3 && window.series.snapshots.length >= 6);
+  await waitFor(page, (expected) => {
+    const shown = document.getElementById('display').getContext('2d').getImageData(0, 0, 640, 350);
+    return shown.data.every((v, i) => v === expected[i]);
+  }, prompt2);
+  assert.ok(same(await page.evaluate(canvas), prompt2), 'back shows prompt 2 exactly');
+  await page.keyboard.press('Home');
+  await waitFor(page, (expected) => {
+    const shown = document.getElementById('display').getContext('2d').getImageData(0, 0, 640, 350);
+    return shown.data.every((v, i) => v === expected[i]);
+  }, title);
+  await page.keyboard.press('KeyB');
+  await waitFor(page, () => document.getElementById('status').textContent.startsWith('blank'));
+  await waitFor(page, () => document.getElementById('display').getContext('2d')
+    .getImageData(0, 0, 640, 350).data.every((v, i) => i % 4 === 3 || v === 0));
+  await page.keyboard.press('Period');
+  await waitFor(page, () => !document.getElementById('status').textContent.startsWith('blank'));
+  // The lesson goes on from its title to its end, and the menu comes back.
+  for (let i = 0; i < kPrompts; ++i) await page.keyboard.press('Enter');
+  await waitFor(page, () => window.series.runs.length >= 1 &&
+    window.series.runs[window.series.runs.length - 1].name === 'menu');
+  const codes = await page.evaluate(() => window.series.runs.map((r) => [r.name, r.code]));
+  assert.deepEqual(codes.filter(([name]) => name === 'dissolve').map(([, code]) => code).slice(-1),
+                   [0]);
+  assert.ok(codes.some(([, code]) => code === 79), 'no run again for the seeks');
+  assert.deepEqual(page.errors, []);
+  await page.close();
+});
+
+test('the key list opens with Ctrl+F1 or its button and closes with Esc', async () => {
+  const page = await open(single, '');
+  await waitFor(page, () => window.series.menuShownAt !== null);
+  const hidden = () => document.getElementById('key-list').hidden;
+  await page.keyboard.down('Control');
+  await page.keyboard.press('F1');
+  await page.keyboard.up('Control');
+  assert.equal(await page.evaluate(hidden), false);
+  const text = await page.evaluate(() => document.getElementById('key-list').textContent);
+  for (const key of ['Alt+Pause', 'Ctrl+F10', '1/4 1/2 1 2 4 8', 'PageUp', 'Home', 'B, .',
+    'Esc']) {
+    assert.ok(text.includes(key), `the list names ${key}`);
+  }
+  await page.keyboard.press('Escape');
+  assert.equal(await page.evaluate(hidden), true);
+  await page.click('#show-keys');
+  assert.equal(await page.evaluate(hidden), false);
+  await page.close();
+});
+
 // Hidden in the middle of the first run (frames every 50 ms): no frame while hidden, and once
 // shown the run goes on at its pace, the machine's clock having stood still meanwhile.
 test('a hidden page stands still and goes on where it was', async () => {

@@ -1,5 +1,6 @@
 // The machine's controls over a display header: pause and resume, the resuming key, a step, a
-// stop, the live speed and its steps, speeds as people write them, and the Enter button's place.
+// stop, blank, the seeks and where they lead, the live speed and its steps, speeds as people
+// write them, an Enter waiting in the ring, and the Enter button's place.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -7,6 +8,7 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "lesson/prompt.h"
 #include "platform/machine/controls.h"
@@ -77,6 +79,104 @@ TEST_F(Controls, AStopIsCountedAndResumesThePausedMachine) {
   EXPECT_EQ(header().stop_count, 1u);
   EXPECT_FALSE(ega::machine_stands_still(header()));
 }
+
+TEST_F(Controls, BlankIsAPauseWithThePictureBlackAndAnyResumeShowsItAgain) {
+  EXPECT_TRUE(ega::toggle_blank(header()));
+  EXPECT_TRUE(ega::machine_stands_still(header()));
+  EXPECT_TRUE(ega::read_controls(header()).blank);
+  EXPECT_TRUE(ega::take_resume_key(header()));
+  EXPECT_FALSE(ega::read_controls(header()).blank);
+  EXPECT_FALSE(ega::machine_stands_still(header()));
+  ega::set_blank(header(), true);
+  EXPECT_FALSE(ega::toggle_blank(header()));
+  EXPECT_FALSE(ega::machine_stands_still(header()));
+}
+
+TEST_F(Controls, ASeekIsCountedAndLetsAPausedOrBlankMachineRun) {
+  ega::set_blank(header(), true);
+  EXPECT_EQ(ega::request_seek(header(), 4), 1u);
+  EXPECT_EQ(header().seek_request, 4u);
+  EXPECT_FALSE(ega::machine_stands_still(header()));
+  EXPECT_FALSE(ega::read_controls(header()).blank);
+  EXPECT_EQ(ega::request_seek(header(), ega::kSeekBack), 2u);
+  EXPECT_EQ(header().seek_request, ega::kSeekBack);
+}
+
+struct DestinationCase {
+  const char* name;
+  std::uint32_t request;
+  std::uint32_t prompts;  // begun, the title's the first
+  bool waiting;
+  std::uint32_t destination;
+};
+
+std::ostream& operator<<(std::ostream& out, const DestinationCase& c) {
+  return out << c.name;
+}
+
+class SeekDestinations : public testing::TestWithParam<DestinationCase> {};
+
+TEST_P(SeekDestinations, LeadToThePromptAsked) {
+  const DestinationCase& c = GetParam();
+  EXPECT_EQ(ega::seek_destination(c.request, c.prompts, c.waiting), c.destination);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Controls, SeekDestinations,
+    testing::Values(DestinationCase{"BackFromPromptThreeToTwo", ega::kSeekBack, 4, true, 3},
+                    DestinationCase{"BackFromPromptOneToTheTitle", ega::kSeekBack, 2, true, 1},
+                    DestinationCase{"BackAtTheTitleStaysThere", ega::kSeekBack, 1, true, 1},
+                    DestinationCase{"BackWhileRunningAfterPromptThreeToIt", ega::kSeekBack, 4,
+                                    false, 4},
+                    DestinationCase{"BackBeforeTheTitleToTheTitle", ega::kSeekBack, 0, false, 1},
+                    DestinationCase{"RestartIsTheTitle", ega::kSeekRestart, 7, true, 1},
+                    DestinationCase{"PromptFiveIsTheSixthKeyRead", 5, 2, true, 6},
+                    DestinationCase{"FarPromptsAreCapped", 4'000'000'000u, 2, true,
+                                    ega::kLastSeekablePrompt + 1}),
+    [](const testing::TestParamInfo<DestinationCase>& param) { return param.param.name; });
+
+TEST_F(Controls, AProgramEndedOnItsWayRunsOnceMoreToTheLastPromptItReached) {
+  EXPECT_FALSE(ega::seek_again_after_end(header())) << "no seek runs";
+  header().seek_pid = 42;
+  header().seek_taken = 3;
+  header().prompts_begun = 12;
+  EXPECT_TRUE(ega::seek_again_after_end(header()));
+  EXPECT_EQ(header().seek_target, 12u);
+  EXPECT_EQ(header().prompts_begun, 0u);
+  // A program with no prompt at all ends, and the seek with it.
+  EXPECT_FALSE(ega::seek_again_after_end(header()));
+  EXPECT_EQ(header().seek_pid, 0);
+  EXPECT_EQ(header().seeks_done, 3u);
+}
+
+struct RingCase {
+  const char* name;
+  std::vector<std::uint8_t> keys;
+  bool enter;
+};
+
+std::ostream& operator<<(std::ostream& out, const RingCase& c) {
+  return out << c.name;
+}
+
+class EnterWaiting : public testing::TestWithParam<RingCase> {};
+
+TEST_P(EnterWaiting, IsAnEnterAmongTheKeysNotAScanCode) {
+  const RingCase& c = GetParam();
+  auto memory = std::make_unique<ega::DisplayMemory>();
+  ega::push_keys(memory->header, c.keys.data(), c.keys.size());
+  EXPECT_EQ(ega::enter_waiting(memory->header), c.enter);
+}
+
+INSTANTIATE_TEST_SUITE_P(Controls, EnterWaiting,
+                         testing::Values(RingCase{"Empty", {}, false},
+                                         RingCase{"OneEnter", {13}, true},
+                                         RingCase{"AfterOtherKeys", {'a', 'b', 13}, true},
+                                         RingCase{"ScanCodeThirteen", {0, 13}, false},
+                                         RingCase{"EnterAfterAnExtendedKey", {0, 72, 13}, true}),
+                         [](const testing::TestParamInfo<RingCase>& param) {
+                           return param.param.name;
+                         });
 
 TEST_F(Controls, TheLiveSpeedIsClampedToItsRange) {
   ega::set_live_speed(header(), 5'000'000);

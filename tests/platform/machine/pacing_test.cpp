@@ -157,12 +157,45 @@ TEST_F(Pacing, TheNextFrameAfterAResumeIsChainedToTheShiftedDeadline) {
   EXPECT_EQ(clock_.ms(), 2300);
 }
 
-TEST_F(Pacing, ALiveSpeedChangeCountsFromTheNextPause) {
+TEST_F(Pacing, ALiveSpeedChangeScalesWhatThePauseInProgressHasLeft) {
   clock_.at(1100, [&] { ega::set_live_speed(header(), 4000); });
   ega::pace(pacer_, clock_, &header(), 400, 1.0);
-  EXPECT_EQ(clock_.ms(), 1400);  // the pause in progress keeps its length
+  EXPECT_EQ(clock_.ms(), 1175);  // 100 ms at speed 1, the 300 ms left at speed 4
   ega::pace(pacer_, clock_, &header(), 400, 1.0);
-  EXPECT_EQ(clock_.ms(), 1500);
+  EXPECT_EQ(clock_.ms(), 1275);
+}
+
+TEST_F(Pacing, ASlowPauseEndsAtOnceWhenTheSpeedBecomesNoPauses) {
+  // At 1/1000 a 50 ms pause lasts 50 s; "max" given a second into it ends it there.
+  header().live_speed = ega::kSlowestSpeed;
+  clock_.at(2000, [&] { ega::set_live_speed(header(), ega::kSpeedNoPauses); });
+  EXPECT_EQ(ega::pace(pacer_, clock_, &header(), 50, 1.0), Paced::kDone);
+  EXPECT_EQ(clock_.ms(), 2000);
+  ega::pace(pacer_, clock_, &header(), 50, 1.0);
+  EXPECT_EQ(clock_.ms(), 2000);
+}
+
+TEST_F(Pacing, ASeekEndsAPauseInProgressAndAPausedMachine) {
+  ega::start_pacer(pacer_, &header());
+  clock_.at(1100, [&] { ega::request_seek(header(), ega::kSeekBack); });
+  EXPECT_EQ(ega::pace(pacer_, clock_, &header(), 500, 1.0), Paced::kSeek);
+  EXPECT_EQ(clock_.ms(), 1100);
+
+  ega::Pacer paused;
+  ega::start_pacer(paused, &header());
+  ega::set_blank(header(), true);
+  clock_.at(1500, [&] { ega::request_seek(header(), 3); });
+  EXPECT_EQ(ega::hold_while_still(paused, clock_, &header()), Paced::kSeek);
+  EXPECT_FALSE(ega::machine_stands_still(header())) << "a seek lets the machine run";
+}
+
+TEST_F(Pacing, AStopWinsOverASeekAndASeekBeforeTheStartIsNotTheProgramsOwn) {
+  ega::request_seek(header(), 2);
+  ega::start_pacer(pacer_, &header());
+  EXPECT_FALSE(ega::seek_asked(pacer_, &header()));
+  ega::request_seek(header(), 2);
+  ega::request_stop(header());
+  EXPECT_EQ(ega::pace(pacer_, clock_, &header(), 100, 1.0), Paced::kStopped);
 }
 
 TEST_F(Pacing, AStepLetsThePausedMachineRunUntilTheNextFlip) {
