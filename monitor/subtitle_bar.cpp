@@ -9,15 +9,16 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <string_view>
 #include <system_error>
 
 #include "platform/posix/install_layout.h"
+#include "subtitles/bar_rows.h"
 
 namespace ega {
 namespace {
 
 constexpr int kBytesPerPixel = 3;
-constexpr double kTextStep = 0.9;  // how much smaller each try of a bar that does not fit is
 
 struct SurfaceDeleter {
   void operator()(SDL_Surface* surface) const { SDL_FreeSurface(surface); }
@@ -34,99 +35,24 @@ Uint32 surface_colour(const SDL_Surface* surface, std::uint32_t rgb) {
   return SDL_MapRGB(surface->format, c.r, c.g, c.b);
 }
 
-// One word of a line as the bar sets it, and whether a space joins it to the word before.
-struct Word {
-  std::string text;
-  bool emphasised = false;
-  bool space_before = false;
-  int width = 0;
-};
-
-// The words of a line, in order.
-std::vector<Word> words_of(const std::string& line) {
-  std::vector<Word> words;
-  bool space = false;
-  for (const subtitles::Span& span : subtitles::split_emphasis(line)) {
-    std::size_t i = 0;
-    while (i < span.text.size()) {
-      if (span.text[i] == ' ') {
-        space = true;
-        ++i;
-        continue;
-      }
-      const std::size_t end = std::min(span.text.find(' ', i), span.text.size());
-      const bool joins = !words.empty() && !space && words.back().emphasised == span.emphasised;
-      if (joins) {
-        words.back().text += span.text.substr(i, end - i);
-      } else {
-        words.push_back({std::string(span.text.substr(i, end - i)), span.emphasised,
-                         space && !words.empty(), 0});
-      }
-      space = false;
-      i = end;
-    }
-  }
-  return words;
-}
-
-// A row of the bar: words [first, last) of a line.
-struct Row {
-  const std::vector<Word>* words;
-  std::size_t first, last;
-  int width;
-};
-
-// The rows that the lines take at `font`, each at most `room` pixels wide (a longer word has a
-// row of its own). Measures the words as it goes.
-std::vector<Row> set_rows(std::vector<std::vector<Word>>& lines, TTF_Font* font, int room) {
-  int space = 0;
-  TTF_SizeUTF8(font, " ", &space, nullptr);
-  std::vector<Row> rows;
-  for (std::vector<Word>& words : lines) {
-    Row row{&words, 0, 0, 0};
-    for (std::size_t w = 0; w < words.size(); ++w) {
-      TTF_SizeUTF8(font, words[w].text.c_str(), &words[w].width, nullptr);
-      const int gap = (row.last > row.first && words[w].space_before) ? space : 0;
-      if (row.last > row.first && row.width + gap + words[w].width > room) {
-        rows.push_back(row);
-        row = {&words, w, w, 0};
-      }
-      row.width += (row.last > row.first && words[w].space_before ? space : 0) + words[w].width;
-      row.last = w + 1;
-    }
-    if (row.last > row.first) rows.push_back(row);
-  }
-  return rows;
-}
-
-// Draws a row's words onto the surface from (x, y): emphasised runs on the red, spaces inside
-// a run too.
-void draw_row(SDL_Surface* surface, const Row& row, TTF_Font* font, int x, int y, int height,
-              std::string& error) {
-  int space = 0;
-  TTF_SizeUTF8(font, " ", &space, nullptr);
-  const std::vector<Word>& words = *row.words;
-  for (std::size_t w = row.first; w < row.last; ++w) {
-    const Word& word = words[w];
-    if (w > row.first && word.space_before) {
-      if (word.emphasised && words[w - 1].emphasised) {
-        SDL_Rect gap{x, y, space, height};
-        SDL_FillRect(surface, &gap, surface_colour(surface, kBarEmphasisColour));
-      }
-      x += space;
-    }
-    if (word.emphasised) {
-      SDL_Rect box{x, y, word.width, height};
+// Draws a row's pieces onto the surface from (x, y): emphasised pieces on the red (a space
+// between two of them too), the text in white.
+void draw_row(SDL_Surface* surface, const subtitles::BarRow& row, TTF_Font* font, int x, int y,
+              int height, std::string& error) {
+  for (const subtitles::RowPiece& piece : row.pieces) {
+    if (piece.emphasised) {
+      SDL_Rect box{x + piece.x, y, piece.width, height};
       SDL_FillRect(surface, &box, surface_colour(surface, kBarEmphasisColour));
     }
-    SurfaceHandle text(TTF_RenderUTF8_Blended(font, word.text.c_str(), sdl_colour(kBarTextColour)));
+    if (piece.text == " ") continue;
+    SurfaceHandle text(
+        TTF_RenderUTF8_Blended(font, piece.text.c_str(), sdl_colour(kBarTextColour)));
     if (!text) {
       error = std::string("cannot draw the subtitle: ") + TTF_GetError();
       return;
     }
-    SDL_Rect at{x, y + (height - text->h) / 2, text->w, text->h};
+    SDL_Rect at{x + piece.x, y + (height - text->h) / 2, text->w, text->h};
     SDL_BlitSurface(text.get(), nullptr, surface, &at);
-    x += word.width;
   }
 }
 
@@ -143,21 +69,6 @@ Picture to_picture(const SDL_Surface* surface) {
                 pixels + static_cast<std::size_t>(y) * surface->pitch, row_bytes);
   }
   return picture;
-}
-
-// True for a language name as the subtitle files are named: two or three lower-case letters,
-// then perhaps '-' and two to eight letters or digits ("en", "pt-BR").
-bool is_language_name(const std::string& name) {
-  std::size_t i = 0;
-  while (i < name.size() && name[i] >= 'a' && name[i] <= 'z') ++i;
-  if (i < 2 || i > 3) return false;
-  if (i == name.size()) return true;
-  if (name[i] != '-') return false;
-  const std::size_t region = name.size() - i - 1;
-  if (region < 2 || region > 8) return false;
-  return std::all_of(name.begin() + static_cast<long>(i) + 1, name.end(), [](char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
-  });
 }
 
 }  // namespace
@@ -202,34 +113,28 @@ Picture render_bar(const std::vector<std::string>& lines, int width, int height,
     return {};
   }
   SDL_FillRect(surface.get(), nullptr, surface_colour(surface.get(), kBarColour));
-  std::vector<std::vector<Word>> words;
-  for (const std::string& line : lines) words.push_back(words_of(line));
-  // The largest size at which every row fits in the bar's rows.
-  int size = bar_text_size(width);
-  TTF_Font* font = nullptr;
-  std::vector<Row> rows;
-  while (true) {
-    font = fonts.at(size, error);
-    if (font == nullptr) return {};
-    const int margin = size;
-    rows = set_rows(words, font, width - 2 * margin);
-    const int needed = static_cast<int>(rows.size()) * bar_row_height(size);
-    if (needed <= height || size <= kBarSmallestText) break;
-    size = std::max(kBarSmallestText, static_cast<int>(size * kTextStep));
-  }
-  const int row = bar_row_height(size);
-  int y = (height - static_cast<int>(rows.size()) * row) / 2;
-  for (const Row& r : rows) {
-    draw_row(surface.get(), r, font, (width - r.width) / 2, y, row, error);
+  // The window's measure: the width SDL_ttf gives the text in DejaVu Sans at the size.
+  const subtitles::MeasureText measure = [&fonts, &error](std::string_view text, int size) {
+    TTF_Font* font = fonts.at(size, error);
+    int text_width = 0;
+    if (font != nullptr) TTF_SizeUTF8(font, std::string(text).c_str(), &text_width, nullptr);
+    return text_width;
+  };
+  const subtitles::BarRows set = subtitles::set_bar_rows(lines, width, height, measure);
+  TTF_Font* font = fonts.at(set.text_size, error);
+  if (font == nullptr || !error.empty()) return {};
+  int y = (height - static_cast<int>(set.rows.size()) * set.row_height) / 2;
+  for (const subtitles::BarRow& row : set.rows) {
+    draw_row(surface.get(), row, font, (width - row.width) / 2, y, set.row_height, error);
     if (!error.empty()) return {};
-    y += row;
+    y += set.row_height;
   }
   return to_picture(surface.get());
 }
 
 std::optional<std::filesystem::path> subtitle_file(const std::string& language,
                                                    std::string& error) {
-  if (!is_language_name(language)) {
+  if (!subtitles::is_language_name(language)) {
     error = "'" + language + "' is no language name (such as en)";
     return std::nullopt;
   }

@@ -158,4 +158,19 @@ std::vector<Span> split_emphasis(std::string_view line) {
   return spans;
 }
 
+bool is_language_name(std::string_view name) {
+  const auto lower = [](char c) { return c >= 'a' && c <= 'z'; };
+  const auto letter_or_digit = [&lower](char c) {
+    return lower(c) || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+  };
+  std::size_t i = 0;
+  while (i < name.size() && lower(name[i])) ++i;
+  if (i < 2 || i > 3) return false;
+  if (i == name.size()) return true;
+  if (name[i] != '-') return false;
+  const std::string_view region = name.substr(i + 1);
+  if (region.size() < 2 || region.size() > 8) return false;
+  return std::all_of(region.begin(), region.end(), letter_or_digit);
+}
+
 }  // namespace subtitles

@@ -35,6 +35,11 @@ struct Subtitles {
 // kMaxSubtitleFileBytes.
 std::optional<Subtitles> read_subtitles(std::string_view text, std::string& error);
 
+// True for a language name as the subtitle files are named: two or three lower-case letters,
+// then perhaps '-' and two to eight letters or digits ("en", "pt-BR"), so that a name never
+// reaches outside the subtitles' folder.
+bool is_language_name(std::string_view name);
+
 // A piece of a subtitle line, plain or emphasised, without its marks.
 struct Span {
   std::string_view text;

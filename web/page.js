@@ -52,13 +52,11 @@
   const kLessons = { 49: 'dissolve', 50: 'cells', 51: 'balance' };
   const kKeyNameBytes = 63;
   const kPlacedNumbers = 9;  // of _ega_place_picture: picture x, y, width, height, bar's, text
-  // The subtitle bar, as the window draws it: its size and place are the window's own code's (in
-  // the module), its rows 1.2 times its text high, emphasis in the lesson's red.
-  const kBarRowSpacing = 1.2;
+  // The subtitle bar, as the window draws it: its size, its place and its rows are the window's
+  // own code's (in the module), emphasis in the lesson's red.
   const kBarColour = '#181818';
   const kBarEmphasis = '#aa0000';
   const kBarFont = 'system-ui, sans-serif';
-  const kLanguageName = /^[a-z]{2,3}(-[A-Za-z0-9]{2,8})?$/;
 
   const address = new URLSearchParams(location.search);
   const settings = {
@@ -83,6 +81,7 @@
     loaded: false,
     place: -1,  // shown in the bar now; -1 none yet
     lines: [],
+    size: { width: 0, height: 0, ratio: 1 },  // the bar's, in device pixels, as last laid out
   };
 
   const state = {
@@ -152,6 +151,7 @@
     return factory({
       noInitialRun: true,
       machineNow: machineNow,
+      measureBarText: measureBarText,
       print: write,
       printErr: write,
       onPageShown: function () {
@@ -325,13 +325,10 @@
   function loadSubtitles() {
     if (subtitles.loaded) return true;
     if (!state.machine) return false;
-    let error = '';
-    if (!kLanguageName.test(subtitles.language)) {
-      error = "'" + subtitles.language + "' is no language name (such as en)";
-    } else {
-      writeName(state.machine, subtitles.language);
-      error = readText(state.machine, state.machine._ega_subtitles_load(state.machine._ega_key_name()));
-    }
+    // The module checks the name (a longer one than the key name's room is none either).
+    writeName(state.machine, subtitles.language);
+    const error = readText(state.machine,
+                           state.machine._ega_subtitles_load(state.machine._ega_key_name()));
     if (error) {
       write('no subtitles: ' + error);
       setSubtitles(false);
@@ -341,10 +338,44 @@
     return true;
   }
 
-  // The pieces of a line: plain and emphasised in turn, the '*' marks left out.
-  function pieces(line) {
-    return line.split('*').map(function (text, i) { return { text: text, emphasised: i % 2 === 1 }; })
-      .filter(function (piece) { return piece.text !== ''; });
+  // The width of `text` at `size` pixels in the bar's font: what the module's row setter asks.
+  const measurePen = document.createElement('canvas').getContext('2d');
+  function measureBarText(text, size) {
+    measurePen.font = size + 'px ' + kBarFont;
+    return Math.ceil(measurePen.measureText(text).width);
+  }
+
+  // The rows of the place shown in a bar `width` x `height` device pixels, set by the module
+  // with the window's own code: { size, rowHeight, rows: [{ width, pieces: [{ text, emphasised,
+  // x, width }] }] }.
+  function barRows(width, height) {
+    const pointer = state.machine._ega_subtitle_rows(subtitles.place, width, height);
+    return JSON.parse(readText(state.machine, pointer));
+  }
+
+  // The bar's rows as the page shows them: one element a row, its pieces where the module put
+  // them, an emphasised piece on the lesson's red.
+  function fillBar() {
+    const size = subtitles.size;
+    if (!subtitles.on || !state.machine || size.width <= 0) return;
+    const set = barRows(size.width, size.height);
+    bar.replaceChildren.apply(bar, set.rows.map(function (r) {
+      const row = document.createElement('div');
+      row.className = 'row';
+      row.style.fontSize = set.size / size.ratio + 'px';
+      row.style.height = row.style.lineHeight = set.rowHeight / size.ratio + 'px';
+      let end = 0;
+      for (const piece of r.pieces) {
+        if (piece.x > end) row.appendChild(document.createTextNode(' '));
+        const span = document.createElement('span');
+        span.textContent = piece.text;
+        if (piece.emphasised) span.className = 'emphasis';
+        row.appendChild(span);
+        end = piece.x + piece.width;
+      }
+      return row;
+    }));
+    if (record.subtitle) record.subtitle.rows = set.rows.length;
   }
 
   function showSubtitle(module) {
@@ -354,17 +385,8 @@
     subtitles.place = place;
     const text = readText(state.machine, state.machine._ega_subtitle_lines(place));
     subtitles.lines = text === '' ? [] : text.split('\n');
-    bar.replaceChildren.apply(bar, subtitles.lines.map(function (line) {
-      const row = document.createElement('div');
-      for (const piece of pieces(line)) {
-        const span = document.createElement('span');
-        span.textContent = piece.text;
-        if (piece.emphasised) span.className = 'emphasis';
-        row.appendChild(span);
-      }
-      return row;
-    }));
-    record.subtitle = { place: place, lines: subtitles.lines.slice() };
+    record.subtitle = { place: place, lines: subtitles.lines.slice(), rows: 0 };
+    fillBar();
   }
 
   function setSubtitles(on) {
@@ -378,54 +400,29 @@
     if (on && module) showSubtitle(module);
   }
 
-  // The bar drawn for a screenshot, 640 pixels wide: the lines wrapped at word ends, the rows
-  // centred, as the window's screenshots have it.
+  // The bar drawn for a screenshot, 640 pixels wide, as the window's screenshots have it.
   function barSheet() {
-    const size = state.machine._ega_bar_text_size(kWidth);
-    const row = size * kBarRowSpacing;
     const sheet = document.createElement('canvas');
     sheet.width = kWidth;
     sheet.height = state.machine._ega_bar_height(kWidth);
     const pen = sheet.getContext('2d');
     pen.fillStyle = kBarColour;
     pen.fillRect(0, 0, sheet.width, sheet.height);
-    pen.font = size + 'px ' + kBarFont;
+    const set = barRows(sheet.width, sheet.height);
+    pen.font = set.size + 'px ' + kBarFont;
     pen.textBaseline = 'middle';
-    const space = pen.measureText(' ').width;
-    const rows = [];
-    for (const line of subtitles.lines) {
-      let words = [];
-      let width = 0;
-      for (const piece of pieces(line)) {
-        for (const text of piece.text.split(' ')) {
-          if (text === '') continue;
-          const w = pen.measureText(text).width;
-          if (words.length > 0 && width + space + w > kWidth - 2 * size) {
-            rows.push({ words: words, width: width });
-            words = [];
-            width = 0;
-          }
-          width += (words.length > 0 ? space : 0) + w;
-          words.push({ text: text, width: w, emphasised: piece.emphasised });
-        }
-      }
-      if (words.length > 0) rows.push({ words: words, width: width });
-    }
-    let y = (sheet.height - rows.length * row) / 2;
-    for (const r of rows) {
-      let x = (kWidth - r.width) / 2;
-      r.words.forEach(function (word, i) {
-        if (i > 0) x += space;
-        if (word.emphasised) {
+    let y = Math.floor((sheet.height - set.rows.length * set.rowHeight) / 2);
+    for (const r of set.rows) {
+      const left = Math.floor((kWidth - r.width) / 2);
+      for (const piece of r.pieces) {
+        if (piece.emphasised) {
           pen.fillStyle = kBarEmphasis;
-          pen.fillRect(x - (i > 0 && r.words[i - 1].emphasised ? space : 0), y, word.width +
-                       (i > 0 && r.words[i - 1].emphasised ? space : 0), row);
+          pen.fillRect(left + piece.x, y, piece.width, set.rowHeight);
         }
         pen.fillStyle = '#ffffff';
-        pen.fillText(word.text, x, y + row / 2);
-        x += word.width;
-      });
-      y += row;
+        pen.fillText(piece.text, left + piece.x, y + set.rowHeight / 2);
+      }
+      y += set.rowHeight;
     }
     return sheet;
   }
@@ -459,6 +456,8 @@
     bar.style.width = width / ratio + 'px';
     bar.style.height = barHeight / ratio + 'px';
     bar.style.fontSize = barText / ratio + 'px';
+    subtitles.size = { width: width, height: barHeight, ratio: ratio };
+    fillBar();
   }
 
   function setView(name, on) {

@@ -1,16 +1,25 @@
 // What the page calls in each module for its subtitle bar: the place of the lesson that the
-// module's display shows, and the lines of the subtitle files embedded in the module
-// (/subtitles/LANG.txt), read and recognised by the same code as the window's.
+// module's display shows, the lines of the subtitle files embedded in the module
+// (/subtitles/LANG.txt), read and recognised by the same code as the window's, and the bar's
+// rows, set by the window's own row setter with the page's measure of its text.
 #include <emscripten.h>
 
 #include <cstdio>
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "platform/browser/browser_display.h"
+#include "subtitles/bar_rows.h"
 #include "subtitles/places.h"
 #include "subtitles/subtitle_file.h"
+
+// The width of `text` at `size` pixels in the page's font: the page's measureBarText hook,
+// given to the module when the page made it.
+EM_JS(int, measure_on_page, (const char* text, int size),
+      { return Module.measureBarText(UTF8ToString(text), size); });
 
 namespace {
 
@@ -21,18 +30,30 @@ struct FileCloser {
 };
 std::string answer;  // what the last call hands the page, NUL-terminated UTF-8
 
-// Two or three lower-case letters, then perhaps '-' and two to eight letters or digits.
-bool is_language_name(const std::string& name) {
-  std::size_t i = 0;
-  while (i < name.size() && name[i] >= 'a' && name[i] <= 'z') ++i;
-  if (i < 2 || i > 3) return false;
-  if (i == name.size()) return true;
-  if (name[i] != '-' || name.size() - i - 1 < 2 || name.size() - i - 1 > 8) return false;
-  for (std::size_t k = i + 1; k < name.size(); ++k) {
-    const char c = name[k];
-    if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'))) return false;
+// `text` as a JSON string.
+void append_json_string(std::string& out, std::string_view text) {
+  out += '"';
+  for (const char c : text) {
+    if (c == '"' || c == '\\') {
+      out += '\\';
+      out += c;
+    } else if (static_cast<unsigned char>(c) < 0x20) {
+      char escaped[8];
+      std::snprintf(escaped, sizeof escaped, "\\u%04x", static_cast<unsigned>(c));
+      out += escaped;
+    } else {
+      out += c;
+    }
   }
-  return true;
+  out += '"';
+}
+
+// The lines of `place` (as ega_subtitle_place gives it); none for none, or before the
+// subtitles are read.
+const std::vector<std::string>& lines_of(int place) {
+  static const std::vector<std::string> none;
+  if (!loaded || place < 1 || place > subtitles::place_count()) return none;
+  return loaded->of(subtitles::place_at(place - 1));
 }
 
 }  // namespace
@@ -42,7 +63,7 @@ extern "C" {
 // Reads the subtitles in `language`: an empty text when they are read, else what is wrong.
 EMSCRIPTEN_KEEPALIVE const char* ega_subtitles_load(const char* language) {
   const std::string name = language;
-  if (!is_language_name(name)) {
+  if (!subtitles::is_language_name(name)) {
     answer = "'" + name + "' is no language name (such as en)";
     return answer.c_str();
   }
@@ -71,12 +92,39 @@ EMSCRIPTEN_KEEPALIVE int ega_subtitle_place() {
 // emphasis; empty for none, or before the subtitles are read.
 EMSCRIPTEN_KEEPALIVE const char* ega_subtitle_lines(int place) {
   answer.clear();
-  if (loaded && place >= 1 && place <= subtitles::place_count()) {
-    for (const std::string& line : loaded->of(subtitles::place_at(place - 1))) {
-      if (!answer.empty()) answer += '\n';
-      answer += line;
-    }
+  for (const std::string& line : lines_of(place)) {
+    if (!answer.empty()) answer += '\n';
+    answer += line;
   }
+  return answer.c_str();
+}
+
+// The rows of place `place` in a bar `width` x `height` pixels, as JSON:
+//   {"size": S, "rowHeight": H, "rows": [{"width": W, "pieces": [{"text": "...",
+//    "emphasised": false, "x": X, "width": W}, ...]}, ...]}
+// each piece `x` pixels from its row's left end, as the window draws them.
+EMSCRIPTEN_KEEPALIVE const char* ega_subtitle_rows(int place, int width, int height) {
+  const subtitles::BarRows set =
+      subtitles::set_bar_rows(lines_of(place), width, height, [](std::string_view text, int size) {
+        return measure_on_page(std::string(text).c_str(), size);
+      });
+  answer = "{\"size\":" + std::to_string(set.text_size) +
+           ",\"rowHeight\":" + std::to_string(set.row_height) + ",\"rows\":[";
+  for (std::size_t r = 0; r < set.rows.size(); ++r) {
+    if (r > 0) answer += ',';
+    answer += "{\"width\":" + std::to_string(set.rows[r].width) + ",\"pieces\":[";
+    for (std::size_t p = 0; p < set.rows[r].pieces.size(); ++p) {
+      const subtitles::RowPiece& piece = set.rows[r].pieces[p];
+      if (p > 0) answer += ',';
+      answer += "{\"text\":";
+      append_json_string(answer, piece.text);
+      answer += std::string(",\"emphasised\":") + (piece.emphasised ? "true" : "false") +
+                ",\"x\":" + std::to_string(piece.x) + ",\"width\":" + std::to_string(piece.width) +
+                "}";
+    }
+    answer += "]}";
+  }
+  answer += "]}";
   return answer.c_str();
 }
 

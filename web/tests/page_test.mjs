@@ -408,20 +408,35 @@ const kPlacesAtPrompts = [
     'stage 5', 'stage 6', 'conclusion', 'stage 7'] },
 ];
 
+// The bar's rows as the page shows them (each set by the module, one element a row), joined by
+// a space: the place's lines, where they break onto rows of their own.
+function barText() {
+  return Array.from(document.getElementById('subtitles').children)
+    .map((row) => row.textContent).join(' ');
+}
+
 // Waits until the lesson waits at prompt n of its run (the page keeps a picture at every key
-// read), then until the bar shows `want`; what it shows then.
+// read), then until the bar shows `want` (its lines joined by a space); what it shows then.
 async function barAtPrompt(page, name, n, want) {
   await waitFor(page, (a) => window.series.snapshots.filter((s) => s.name === a.name).length === a.n,
                 { name, n });
   try {
-    await waitFor(page, (w) => document.getElementById('subtitles').innerText === w, want, 5000);
+    await waitFor(page, new Function('w', `return (${barText})() === w;`), want, 5000);
   } catch (error) {
     // Not shown in time: the assertion below says what is shown instead.
   }
-  return page.evaluate(() => ({
-    text: document.getElementById('subtitles').innerText,
-    hidden: document.getElementById('subtitles').hidden,
-  }));
+  return page.evaluate(new Function(`
+    const bar = document.getElementById('subtitles');
+    const rows = Array.from(bar.children);
+    return {
+      text: (${barText})(),
+      hidden: bar.hidden,
+      rows: rows.length,
+      // Every row as the module set it fits the bar: none wrapped or cut by the browser.
+      rowsFit: rows.every((row) => row.getBoundingClientRect().height <= row.scrollHeight + 1 &&
+                                   row.scrollWidth <= bar.clientWidth),
+      recorded: window.series.subtitle,
+    };`));
 }
 
 test('with ?subtitles=en the bar under the picture shows each prompt\'s place in English',
@@ -431,15 +446,17 @@ test('with ?subtitles=en the bar under the picture shows each prompt\'s place in
   assert.equal(await page.evaluate(() => document.getElementById('subtitles-on').checked), true);
   // The menu is no place of the lesson: an empty bar.
   assert.deepEqual(await page.evaluate(() => window.series.subtitle),
-                   { place: 0, lines: [] });
+                   { place: 0, lines: [], rows: 0 });
   for (const lesson of kPlacesAtPrompts) {
     await page.keyboard.press(lesson.key);
     for (let n = 1; n <= lesson.places.length; ++n) {
       const place = `${lesson.name}: ${lesson.places[n - 1]}`;
-      const want = english[place].join('\n');
+      const want = english[place].join(' ');
       const shown = await barAtPrompt(page, lesson.name, n, want);
       assert.equal(shown.hidden, false);
       assert.equal(shown.text, want, `${lesson.name}, prompt ${n}, [${place}]`);
+      assert.ok(shown.rows >= english[place].length && shown.rows === shown.recorded.rows &&
+                shown.rowsFit, JSON.stringify(shown));
       await page.keyboard.press('Enter');
     }
   }
@@ -465,15 +482,15 @@ test('the bar is off unless asked for, and F7 or its box turns it on in English 
   await page.keyboard.press('1');
   await page.keyboard.press('Enter');
   await page.keyboard.press('F7');
-  const shown = await barAtPrompt(page, 'dissolve', 2, english['dissolve: stage 1'].join('\n'));
+  const shown = await barAtPrompt(page, 'dissolve', 2, english['dissolve: stage 1'].join(' '));
   assert.equal(shown.hidden, false);
-  assert.equal(shown.text, english['dissolve: stage 1'].join('\n'));
+  assert.equal(shown.text, english['dissolve: stage 1'].join(' '));
   await page.click('#subtitles-on');
   assert.equal(await page.evaluate(() => document.getElementById('subtitles').hidden), true);
   await page.keyboard.press('F7');
   await page.keyboard.press('Enter');
-  const again = await barAtPrompt(page, 'dissolve', 3, english['dissolve: stage 2'].join('\n'));
-  assert.equal(again.text, english['dissolve: stage 2'].join('\n'));
+  const again = await barAtPrompt(page, 'dissolve', 3, english['dissolve: stage 2'].join(' '));
+  assert.equal(again.text, english['dissolve: stage 2'].join(' '));
   // A screenshot with the bar draws it too, without a fault.
   await page.click('#screenshot');
   assert.deepEqual(page.errors, []);
