@@ -1,5 +1,5 @@
 // The millisecond wait of the emulated machine: the pacer's arithmetic (pacing.h) on the host's
-// monotonic clock, or on one that a test controls (pause_clock.h). The old machine counted a
+// monotonic clock, or on one that a test gives (pause_clock.h). The old machine counted a
 // calibrated busy loop instead; a modern clock gives the same pauses without burning the
 // processor. While the machine runs on the host's clock, a pause sleeps on the display's
 // controls, so that a pause, a step or a stop given from outside takes effect at once. Also the
@@ -17,34 +17,31 @@
 #include "platform/runtime/machine_time.h"
 #include "platform/runtime/pause_clock.h"
 #include "platform/runtime/settings.h"
+#include "platform/runtime/stdin_keys.h"
 
 namespace ega {
 namespace {
 
 // While paused, how long one look at the terminal for the resuming key lasts.
 constexpr int kTerminalLookMs = 50;
-// A test's clock has no controls to wake it: a sleep without a deadline lasts this long.
-constexpr std::int64_t kTestClockLookNs = 200'000'000;
-
-constinit PauseClock pause_clock{host::monotonic_ns, host::sleep_until};
+// Without a display there are no controls to wake a sleep without a deadline: it lasts this long.
+constexpr std::int64_t kLookWithoutDisplayNs = 200'000'000;
 
 DisplayHeader* controls() {
   const DisplayRef display = program_display();
   return display ? &display.header() : nullptr;
 }
 
-// The pacer's clock: the chosen PauseClock, sleeping on the display's controls when it is the
-// host's own.
-class ChosenClock : public MachineClock {
+// The host's clock: a sleep ends at its deadline or when the display's controls change; while
+// the machine stands still, a key press on the terminal resumes it.
+class HostClock final : public MachineClock {
  public:
-  std::int64_t now_ns() override { return pause_clock.now_ns(); }
+  std::int64_t now_ns() override { return host::monotonic_ns(); }
 
   void sleep(std::int64_t deadline, std::uint32_t seen, bool standing_still) override {
     DisplayHeader* header = controls();
-    const bool host_clock = pause_clock.now_ns == host::monotonic_ns;
-    if (!host_clock || header == nullptr) {
-      pause_clock.sleep_until(deadline != kNoDeadline ? deadline
-                                                      : pause_clock.now_ns() + kTestClockLookNs);
+    if (header == nullptr) {
+      host::sleep_until(deadline != kNoDeadline ? deadline : now_ns() + kLookWithoutDisplayNs);
       return;
     }
     if (standing_still && terminal_can_resume()) {
@@ -55,7 +52,8 @@ class ChosenClock : public MachineClock {
   }
 };
 
-ChosenClock chosen_clock;
+HostClock host_clock;
+MachineClock* pause_clock = &host_clock;
 Pacer pacer;
 bool pacer_started = false;
 
@@ -74,12 +72,8 @@ Pacer& started_pacer() {
 
 }  // namespace
 
-PauseClock host_pause_clock() {
-  return PauseClock{host::monotonic_ns, host::sleep_until};
-}
-
-void set_pause_clock(const PauseClock& chosen) {
-  pause_clock = chosen;
+void set_pause_clock(MachineClock* chosen) {
+  pause_clock = chosen != nullptr ? chosen : &host_clock;
   pacer.previous_deadline = kNoDeadline;
 }
 
@@ -102,7 +96,7 @@ std::int64_t time_stood_still_ns() {
 }
 
 void hold_key_read_while_still() {
-  const Paced held = hold_while_still(started_pacer(), chosen_clock, controls());
+  const Paced held = hold_while_still(started_pacer(), *pause_clock, controls());
   if (held == Paced::kStopped) end_stopped();
   if (held == Paced::kSeek) take_seek(true);
 }
@@ -123,7 +117,7 @@ void wait_ms(std::uint16_t n) {
   using namespace ega;
   note_pause();
   if (seeking()) return;
-  const Paced paced = pace(started_pacer(), chosen_clock, controls(), n, settings().speed);
+  const Paced paced = pace(started_pacer(), *pause_clock, controls(), n, settings().speed);
   if (paced == Paced::kStopped) end_stopped();
   if (paced == Paced::kSeek) take_seek(false);
 }

@@ -1,5 +1,6 @@
-// The console layer's start-up: attaching the display, the break check, the "write line"
-// service, opening the data files and the runtime error report. The settings are settings.cpp's,
+// The console layer's start-up: attaching the display, the "write line" service, opening the
+// data files and the runtime error report. The Ctrl-Break presses and the break check are
+// ctrl_break.cpp's. The settings are settings.cpp's,
 // the program's end program_end.cpp's, keys keyboard.cpp's, pauses clock.cpp's, heap blocks
 // heap.cpp's, files text_file.cpp's and byte_file.cpp's; the terminal and signals are the
 // host's (host.h).
@@ -14,7 +15,6 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
-#include <deque>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -33,29 +33,7 @@
 namespace ega {
 namespace {
 
-// More Ctrl-Break presses than this between two key reads count as this many: a corrupt or
-// wrapped break_count must not turn into billions of keys.
-constexpr std::uint32_t kMaxBreaksAtOnce = 16;
-
 bool started = false;
-bool break_check_on = true;
-
-// One entry per pending Ctrl-Break: the ring's key_tail when it was pressed, so that the keys
-// typed before it are read before it.
-std::deque<std::uint32_t> break_marks;
-std::uint32_t seen_break_count = 0;
-
-// The ring's key_tail now; 0 without a display.
-std::uint32_t ring_tail() {
-  return program_display() ? load_shared(program_display().header().key_tail) : 0;
-}
-
-void note_breaks(unsigned count, std::uint32_t mark) {
-  for (unsigned i = 0; i < count && break_marks.size() < kMaxBreaksAtOnce; ++i) {
-    break_marks.push_back(mark);
-  }
-}
-
 // Moves the cursor to the start of the next row, scrolling the screen up at the bottom.
 void next_row(DisplayHeader& header, int& row) {
   if (++row < kTextRows) return;
@@ -114,37 +92,6 @@ void put_on_screen(std::string_view text) {
 }
 
 }  // namespace
-
-int pending_breaks() {
-  // Ctrl-C in the terminal: the terminal drops what was typed before it, so only the ring's
-  // keys can be earlier, and those already in it are.
-  note_breaks(host::take_interrupts(), ring_tail());
-  if (program_display()) {
-    const DisplayHeader& header = program_display().header();
-    const std::uint32_t count = load_shared(header.break_count);
-    // The count before the mark: press_break writes the mark first.
-    note_breaks(std::min(count - seen_break_count, kMaxBreaksAtOnce),
-                load_shared(header.break_tail));
-    seen_break_count = count;
-  }
-  return static_cast<int>(break_marks.size());
-}
-
-void take_break() {
-  if (!break_marks.empty()) break_marks.pop_front();
-}
-
-void add_break() {
-  note_breaks(1, ring_tail());
-}
-
-std::uint32_t oldest_break_mark() {
-  return break_marks.empty() ? ring_tail() : break_marks.front();
-}
-
-void honour_break_check() {
-  if (break_check_on && pending_breaks() > 0) end_program(kExitBreak);
-}
 
 int error_number_for(int error) {
   switch (error) {
@@ -206,17 +153,9 @@ void start_platform() {
     std::fprintf(stderr, "%s\n", error.c_str());
     std::exit(kExitNoDisplay);
   }
-  seen_break_count = load_shared(attached_display.header().break_count);
-  break_check_on = true;
+  start_breaks(attached_display.header());
   start_clock();
   host::start_input();
-}
-
-void set_break_check(bool on) {
-  break_check_on = on;
-}
-bool break_check() {
-  return break_check_on;
 }
 
 void write_line(std::string_view text) {

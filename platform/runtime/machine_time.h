@@ -1,7 +1,7 @@
 // What the clock (clock.cpp) gives the rest of the platform layer inside it: its start, the
 // time the machine stood still, the hold of a key read while paused, the end on a stop, and
-// the page flip's bookkeeping; and what the key read (keyboard.cpp) gives the clock: a key
-// press on the terminal that resumes a paused machine. The programs never include this header.
+// the page flip's bookkeeping; and the seeking (seeking.cpp) that the clock and the key read
+// call. The programs never include this header.
 #pragma once
 
 #include <cstdint>
@@ -41,12 +41,5 @@ void note_pause();
 // program, which starts again on its way to the prompt asked for (returns only without a
 // display, where no seek can be asked for).
 void take_seek(bool waiting);
-
-// True when standard input is a terminal that has not ended: its key presses can resume a
-// paused machine. Keys from a pipe or file were typed ahead and resume nothing.
-bool terminal_can_resume();
-// While the machine is paused: waits up to `timeout_ms` for a key press on that terminal,
-// which resumes the machine and is used up; true when one came.
-bool resume_from_terminal(int timeout_ms);
 
 }  // namespace ega

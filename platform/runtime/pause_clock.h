@@ -1,20 +1,14 @@
-// The clock behind the millisecond wait (wait_ms in console.h): the host's monotonic clock, or
-// one that a test controls, so that the pause arithmetic can be shown without real time passing.
+// The clock behind the millisecond wait (wait_ms in console.h) and the hold of a paused key
+// read: the host's own by default, or one that a test controls (a MachineClock of its own,
+// pacing.h), so that the pause arithmetic can be shown without real time passing.
 #pragma once
 
-#include <cstdint>
+#include "platform/machine/pacing.h"
 
 namespace ega {
 
-struct PauseClock {
-  std::int64_t (*now_ns)();                       // monotonic time in nanoseconds
-  void (*sleep_until)(std::int64_t deadline_ns);  // returns once now_ns() has reached it
-};
-
-// The host's monotonic clock and its sleep (host.h).
-PauseClock host_pause_clock();
-
-// The clock wait_ms uses from now on. A new clock starts a new chain of deadlines.
-void set_pause_clock(const PauseClock& clock);
+// The clock the runtime's pauses use from now on; nullptr gives the host's own back. A new
+// clock starts a new chain of deadlines. NOTE: the clock must outlive its use.
+void set_pause_clock(MachineClock* clock);
 
 }  // namespace ega

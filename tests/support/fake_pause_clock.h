@@ -6,23 +6,23 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/machine/pacing.h"
 #include "platform/runtime/pause_clock.h"
 #include "platform/runtime/settings.h"
 
-class FakePauseClock {
+class FakePauseClock final : public ega::MachineClock {
  public:
   static constexpr std::int64_t kMillisecond = 1'000'000;  // ns
   static constexpr std::int64_t kStart = 1'000 * kMillisecond;
+  // A sleep without a deadline (the machine standing still) lasts this long.
+  static constexpr std::int64_t kLook = 200 * kMillisecond;
 
   FakePauseClock() : saved_speed_(ega::settings().speed) {
-    now_ = kStart;
-    lateness_ = 0;
-    deadlines_.clear();
     ega::settings().speed = 1;
-    ega::set_pause_clock({now_ns, sleep_until});
+    ega::set_pause_clock(this);
   }
-  ~FakePauseClock() {
-    ega::set_pause_clock(ega::host_pause_clock());
+  ~FakePauseClock() override {
+    ega::set_pause_clock(nullptr);
     ega::settings().speed = saved_speed_;
   }
   FakePauseClock(const FakePauseClock&) = delete;
@@ -36,15 +36,16 @@ class FakePauseClock {
   // The deadline of every sleep so far, in order.
   const std::vector<std::int64_t>& deadlines() const { return deadlines_; }
 
- private:
-  static std::int64_t now_ns() { return now_; }
-  static void sleep_until(std::int64_t deadline) {
+  std::int64_t now_ns() override { return now_; }
+  void sleep(std::int64_t deadline, std::uint32_t, bool) override {
+    if (deadline == ega::kNoDeadline) deadline = now_ + kLook;
     deadlines_.push_back(deadline);
     if (now_ < deadline) now_ = deadline + lateness_;
   }
 
-  static inline std::int64_t now_ = kStart;
-  static inline std::int64_t lateness_ = 0;
-  static inline std::vector<std::int64_t> deadlines_;
+ private:
+  std::int64_t now_ = kStart;
+  std::int64_t lateness_ = 0;
+  std::vector<std::int64_t> deadlines_;
   double saved_speed_;
 };
