@@ -4,9 +4,7 @@
 #include "monitor/window.h"
 
 #include <SDL.h>
-#include <linux/futex.h>
 #include <signal.h>
-#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
@@ -35,6 +33,7 @@
 #include "platform/machine/shared_field.h"
 #include "platform/posix/display_file.h"
 #include "platform/posix/install_layout.h"
+#include "platform/posix/shared_wait.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 // Under AddressSanitizer: no leak check at exit for the window. SDL loads X's extension and
@@ -56,11 +55,11 @@ constexpr Uint64 kFrameIntervalMs = 16;  // ~60 Hz, when the renderer cannot wai
 // at once; 4 ms leaves screens of up to 240 Hz their every refresh.
 constexpr Uint64 kVsyncFloorMs = 4;
 constexpr Uint64 kHeartbeatIntervalMs = 100;
-constexpr long kFlipWaitNs = 200'000'000;  // the flip waker looks whether to end this often
-constexpr Uint64 kTitleIntervalMs = 250;   // how often the title follows the attached program
-constexpr Uint64 kNoticeMs = 4000;         // how long the title shows a screenshot's path
-constexpr double kDesktopFraction = 0.8;   // of the desktop that the window takes at start-up
-constexpr int kMinimumWindowWidth = 160;   // pixels
+constexpr std::int64_t kFlipWaitNs = 200'000'000;  // the flip waker looks whether to end this often
+constexpr Uint64 kTitleIntervalMs = 250;  // how often the title follows the attached program
+constexpr Uint64 kNoticeMs = 4000;        // how long the title shows a screenshot's path
+constexpr double kDesktopFraction = 0.8;  // of the desktop that the window takes at start-up
+constexpr int kMinimumWindowWidth = 160;  // pixels
 constexpr int kMinimumWindowHeight = 120;
 constexpr int kBytesPerPixel = 3;    // the pictures' RGB
 constexpr int kWindowIconScale = 4;  // the 16 x 16 icon shown as 64 x 64
@@ -127,7 +126,7 @@ class FlipWaker {
   FlipWaker& operator=(const FlipWaker&) = delete;
   ~FlipWaker() {
     stop_ = true;
-    syscall(SYS_futex, &header_.flip_count, FUTEX_WAKE, INT_MAX, nullptr, nullptr, 0);
+    wake_all_waiting(header_.flip_count);
     thread_.join();
   }
 
@@ -135,8 +134,7 @@ class FlipWaker {
   void run() {
     std::uint32_t seen = load_shared(header_.flip_count);
     while (!stop_) {
-      const timespec look{0, kFlipWaitNs};
-      syscall(SYS_futex, &header_.flip_count, FUTEX_WAIT, seen, &look, nullptr, 0);
+      wait_for_change(header_.flip_count, seen, kFlipWaitNs);
       const std::uint32_t now = load_shared(header_.flip_count);
       if (now == seen) continue;
       seen = now;

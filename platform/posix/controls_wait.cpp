@@ -1,22 +1,16 @@
-// The sleeps and wakes of the machine's controls on the POSIX host: shared futexes on the
-// display file's fields, since the sleeper (the program) and the waker (the monitor, `ega`) are
+// The sleeps and wakes of the machine's controls on the POSIX host, on the display file's fields
+// (shared_wait.h), since the sleeper (the program) and the waker (the monitor, `ega`) are
 // different processes mapping the same file.
-#include <linux/futex.h>
-#include <sys/syscall.h>
-#include <time.h>
-#include <unistd.h>
-
-#include <climits>
 #include <cstdint>
 
 #include "platform/machine/host.h"
 #include "platform/machine/shared_field.h"
 #include "platform/posix/display_file.h"
+#include "platform/posix/shared_wait.h"
 
 namespace ega::host {
 namespace {
 
-constexpr std::int64_t kNanosecondsPerSecond = 1'000'000'000;
 // A sleep without a deadline looks again this often, in case a wake-up was lost (a display cut
 // short and replaced by private memory is never woken).
 constexpr std::int64_t kRecheckNs = 200'000'000;
@@ -24,15 +18,9 @@ constexpr std::int64_t kRecheckNs = 200'000'000;
 constexpr int kRecorderLooks = 20;
 constexpr std::int64_t kRecorderLookNs = 100'000'000;
 
-void wake(std::uint32_t& word) {
-  syscall(SYS_futex, &word, FUTEX_WAKE, INT_MAX, nullptr, nullptr, 0);
-}
-
-// Sleeps on `word` until it is no longer `seen` or the absolute monotonic `deadline` has come.
+// Sleeps on `word` until it is no longer `seen` or the monotonic `deadline` has come.
 void wait_until(std::uint32_t& word, std::uint32_t seen, std::int64_t deadline) {
-  const timespec until{static_cast<time_t>(deadline / kNanosecondsPerSecond),
-                       static_cast<long>(deadline % kNanosecondsPerSecond)};
-  syscall(SYS_futex, &word, FUTEX_WAIT_BITSET, seen, &until, nullptr, FUTEX_BITSET_MATCH_ANY);
+  wait_for_change(word, seen, deadline - monotonic_ns());
 }
 
 }  // namespace
@@ -40,9 +28,9 @@ void wait_until(std::uint32_t& word, std::uint32_t seen, std::int64_t deadline) 
 void wake_controls(DisplayHeader& header) {
   // A paused program sleeps on the controls, one reading keys on key_tail, a recorder on
   // flip_count: all are woken, so that a pause, a resume or a stop is seen at once by each.
-  wake(header.control_counter);
-  wake(header.key_tail);
-  wake(header.flip_count);
+  wake_all_waiting(header.control_counter);
+  wake_all_waiting(header.key_tail);
+  wake_all_waiting(header.flip_count);
 }
 
 void wait_for_controls(DisplayHeader& header, std::uint32_t seen, std::int64_t deadline) {
@@ -51,7 +39,7 @@ void wait_for_controls(DisplayHeader& header, std::uint32_t seen, std::int64_t d
 }
 
 void announce_flip(DisplayHeader& header, std::uint32_t flip) {
-  wake(header.flip_count);
+  wake_all_waiting(header.flip_count);
   const std::int32_t recorder = load_shared(header.recorder_pid);
   if (recorder == 0 || !process_alive(recorder)) return;
   for (int look = 0; look < kRecorderLooks; ++look) {

@@ -1,15 +1,14 @@
 // Opening, checking and claiming the display file (its layout and protocol are
 // platform/machine/display.h's), and the host's side of the keyboard ring on it: the producers'
-// lock, the futex a blocked key read sleeps on, and whether a monitor is there to type.
+// lock, the sleep of a blocked key read on it (shared_wait.h), and whether a monitor is there to
+// type.
 #include "platform/posix/display_file.h"
 
 #include <fcntl.h>
-#include <linux/futex.h>
 #include <signal.h>
 #include <sys/file.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
-#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -21,6 +20,7 @@
 
 #include "platform/machine/host.h"
 #include "platform/machine/shared_field.h"
+#include "platform/posix/shared_wait.h"
 
 namespace ega {
 namespace {
@@ -302,7 +302,7 @@ void set_ring_lock(const DisplayHeader& header, short type) {
 }
 
 // How long a key read sleeps on the ring before it looks again (at the monitor, the break).
-constexpr long kRingWaitNs = 200'000'000;
+constexpr std::int64_t kRingWaitNs = 200'000'000;
 
 // The one display of this program (start_platform attaches it).
 Display program_file;
@@ -423,15 +423,11 @@ void unlock_key_ring(const DisplayHeader& header) {
 }
 
 void wake_key_readers(DisplayHeader& header) {
-  // Shared, not private: the sleeping reader is another process mapping the same file.
-  syscall(SYS_futex, &header.key_tail, FUTEX_WAKE, INT_MAX, nullptr, nullptr, 0);
+  wake_all_waiting(header.key_tail);
 }
 
 void wait_for_keys(DisplayHeader& header, std::uint32_t tail) {
-  struct timespec timeout {
-    0, kRingWaitNs
-  };
-  syscall(SYS_futex, &header.key_tail, FUTEX_WAIT, tail, &timeout, nullptr, 0);
+  wait_for_change(header.key_tail, tail, kRingWaitNs);
 }
 
 bool keyboard_attached(const DisplayHeader& header) {

@@ -5,9 +5,7 @@
 // durations are those times, so that the files play every frame at its time.
 #include "tools/ega/record.h"
 
-#include <linux/futex.h>
 #include <signal.h>
-#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
@@ -27,6 +25,7 @@
 #include "platform/machine/shared_field.h"
 #include "platform/posix/install_layout.h"
 #include "platform/posix/png.h"
+#include "platform/posix/shared_wait.h"
 
 namespace ega {
 namespace {
@@ -47,10 +46,6 @@ std::int64_t now_ns() {
   timespec now{};
   clock_gettime(CLOCK_MONOTONIC, &now);
   return now.tv_sec * kNanosecondsPerSecond + now.tv_nsec;
-}
-
-void wake(std::uint32_t& word) {
-  syscall(SYS_futex, &word, FUTEX_WAKE, INT_MAX, nullptr, nullptr, 0);
 }
 
 // Becomes the display's one recorder; a recorder that died is replaced.
@@ -75,7 +70,7 @@ void release(DisplayHeader& header) {
   replace_shared(header.recorder_pid, static_cast<std::int32_t>(getpid()), 0);
   // A program waiting for this recorder goes on at once.
   store_shared(header.recorded_count, load_shared(header.flip_count));
-  wake(header.recorded_count);
+  wake_all_waiting(header.recorded_count);
 }
 
 // The pictures taken so far, as files of a private folder.
@@ -250,7 +245,7 @@ bool record_display(Display& display, const std::vector<std::filesystem::path>& 
       seen_change = change;
       changed_at = -1;
       store_shared(header.recorded_count, flip);
-      wake(header.recorded_count);
+      wake_all_waiting(header.recorded_count);
       continue;
     }
     if (change != seen_change) {
@@ -261,8 +256,7 @@ bool record_display(Display& display, const std::vector<std::filesystem::path>& 
       if (picture != frames.last) ok = keep(frames, picture, time_now(changed_at), error);
       changed_at = -1;
     }
-    const timespec look{0, kLookNs};
-    syscall(SYS_futex, &header.flip_count, FUTEX_WAIT, flip, &look, nullptr, 0);
+    wait_for_change(header.flip_count, flip, kLookNs);
   }
   const double end = time_now(now_ns());
   release(header);
