@@ -54,12 +54,12 @@ constexpr CaptionLine kCaptionLines[] = {
     {7,      35,  57,  2,   kBlack,     kStage7Line3},
 };
 
-// The legend of stage 1: the chloride ion (sprite 2), the sodium ion (3), the water molecule (5).
+// The legend of stage 1: the chloride ion, the sodium ion, the water molecule.
 constexpr LegendRow kLegend[] = {
-    // stage sprite  image at    name            name at
-    {1,      2,      580, 145,   kChlorideIon,   580, 190},
-    {1,      3,      590, 222,   kSodiumIon,     580, 248},
-    {1,      5,      590, 280,   kWaterMolecule, 580, 300},
+    // stage sprite            image at    name            name at
+    {1,      kChlorideSprite,  580, 145,   kChlorideIon,   580, 190},
+    {1,      kSodiumSprite,    590, 222,   kSodiumIon,     580, 248},
+    {1,      kWaterSprite,     590, 280,   kWaterMolecule, 580, 300},
 };
 // clang-format on
 

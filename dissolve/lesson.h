@@ -7,6 +7,11 @@
 
 namespace dissolve {
 
+// Sprite numbers of data/sprites, as the legend and the shapes tool's rules name them.
+inline constexpr int kChlorideSprite = 2;
+inline constexpr int kSodiumSprite = 3;
+inline constexpr int kWaterSprite = 5;  // the water molecule facing south
+
 // The lesson, from its title to its last run.
 const lesson::Lesson& the_lesson();
 

@@ -10,7 +10,8 @@ void draw_enter_button() {
   SetColor(kWhite);
   // The frame player leaves write mode 2 behind; the button overwrites.
   SetWriteMode(kCopyMode);
-  Rectangle(kButtonLeft, kButtonTop, kButtonRight, kButtonBottom);
+  Rectangle(ega::kEnterButtonLeft, ega::kEnterButtonTop, ega::kEnterButtonRight,
+            ega::kEnterButtonBottom);
   SetFillStyle(kSolidFill, kMagenta);
   FillPoly(EnterArrow);
 }
@@ -21,7 +22,8 @@ void wait_for_enter() {
   // like any other character that is not Enter.
   while (read_key() != kKeyEnter) {
   }
-  SetViewPort(kButtonLeft, kButtonTop, kButtonRight, kButtonBottom, true);
+  SetViewPort(ega::kEnterButtonLeft, ega::kEnterButtonTop, ega::kEnterButtonRight,
+              ega::kEnterButtonBottom, true);
   ClearViewPort();
   SetViewPort(0, 0, ega::kMaxX, ega::kMaxY, true);
 }

@@ -24,14 +24,8 @@ inline constexpr std::array<PointType, 10> EnterArrow = {{
     {620, 330},
 }};
 
-// The button box, corners included: 51 x 21 pixels around the arrow.
-inline constexpr std::int16_t kButtonLeft = 580;
-inline constexpr std::int16_t kButtonTop = 327;
-inline constexpr std::int16_t kButtonRight = 630;
-inline constexpr std::int16_t kButtonBottom = 347;
-
-// Draws the button on the active page: a white frame and the arrow outlined in white and filled
-// magenta.
+// Draws the button on the active page: a white frame round the box kEnterButtonLeft ..
+// kEnterButtonBottom (the screen's, graph.h), and the arrow outlined in white and filled magenta.
 void draw_enter_button();
 
 // Draws the button, reads keys until an Enter (13) comes and discards every other character,

@@ -24,13 +24,6 @@ inline constexpr std::uint32_t kFastestSpeed = 1'000'000;  // 1000 times real ti
 // The steps that the window's faster and slower commands go through, slowest first.
 inline constexpr std::uint32_t kSpeedSteps[] = {250, 500, 1000, 2000, 4000, 8000, kSpeedNoPauses};
 
-// The Enter button that the lesson draws in the lower right corner, in screen pixels,
-// corners included: a click or tap inside it gives Enter.
-inline constexpr int kEnterButtonLeft = 580;
-inline constexpr int kEnterButtonTop = 327;
-inline constexpr int kEnterButtonRight = 630;
-inline constexpr int kEnterButtonBottom = 347;
-
 // What a seek command asks (seek_request): the prompt before the one the lesson waits at, or
 // prompt N: 1 is the first prompt after the title, 0 the title (the lesson's beginning).
 inline constexpr std::uint32_t kSeekRestart = 0;

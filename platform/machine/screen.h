@@ -21,4 +21,12 @@ inline constexpr int kTextCells = kTextColumns * kTextRows;
 inline constexpr int kTextCellWidth = 8;    // pixels of the 8 x 14 font in graphics mode
 inline constexpr int kTextCellHeight = 14;  // pixels
 
+// The Enter button that the lessons draw in the lower right corner (lesson/prompt.h), in screen
+// pixels, corners included: 51 x 21 pixels, and a click or tap inside it gives Enter
+// (on_enter_button, controls.h).
+inline constexpr int kEnterButtonLeft = 580;
+inline constexpr int kEnterButtonTop = 327;
+inline constexpr int kEnterButtonRight = 630;
+inline constexpr int kEnterButtonBottom = 347;
+
 }  // namespace ega

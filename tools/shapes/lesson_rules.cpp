@@ -7,12 +7,11 @@
 
 #include "glyphs/glyphs.h"
 #include "lesson/sprites.h"
+#include "lesson/write_glyphs.h"
 #include "tools/shapes/canvas.h"
 
 namespace shapes {
 namespace {
-
-constexpr int kNameStep = 15;  // pixels from one character of a legend name to the next
 
 struct LessonChecker {
   const lesson::Lesson& lesson;
@@ -54,7 +53,8 @@ struct LessonChecker {
   void check_sprite_file() {
     if (static_cast<int>(sprites.size()) > lesson::kSpriteSlots) {
       problems.push_back(names.sprites + ": " + std::to_string(sprites.size()) +
-                         " sprites, but the store keeps only 21");
+                         " sprites, but the store keeps only " +
+                         std::to_string(lesson::kSpriteSlots));
     }
     for (const lesson::Particle& particle : lesson.particles) {
       std::map<std::string, int> atoms;
@@ -82,7 +82,7 @@ struct LessonChecker {
           names.sprites + ": sprite " + std::to_string(row.sprite) + " (of the legend)";
       if (!check_legend_sprite(label, row, image, problems)) continue;
       const int characters = row.name.length / kGlyphCodeBytes;
-      if (row.name_x + kNameStep * characters + 1 > kScreenWidth) {
+      if (row.name_x + lesson::kGlyphStep * characters + 1 > kScreenWidth) {
         problems.push_back(label + ": its name of " + std::to_string(characters) +
                            " characters at x " + std::to_string(row.name_x) +
                            " crosses the right edge");
@@ -94,7 +94,9 @@ struct LessonChecker {
     for (int s = 1; s <= kScenes; ++s) {
       const int count = static_cast<int>(scene(s).size());
       if (count > kEntriesPerScene) {
-        report(s, 0, std::to_string(count) + " placements, a scene holds 35");
+        report(s, 0,
+               std::to_string(count) + " placements, a scene holds " +
+                   std::to_string(kEntriesPerScene));
       }
       if (!played(s) && count > 0) {
         report(

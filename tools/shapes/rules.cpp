@@ -12,9 +12,7 @@
 namespace shapes {
 namespace {
 
-constexpr int kChlorideSprite = 2;
-constexpr int kSodiumSprite = 3;
-constexpr int kWaterSprite = 5;
+using dissolve::kChlorideSprite, dissolve::kSodiumSprite, dissolve::kWaterSprite;
 using dissolve::kIndicatorFillOffset;  // the fill starts at this pixel of entry 28's sprite
 
 // What a sprite of the legend of the first caption stage shows, for the messages; its places
@@ -64,7 +62,8 @@ struct Checker {
     const std::string& file = names.sprites;
     if (static_cast<int>(sprites.size()) > lesson::kSpriteSlots) {
       problems.push_back(file + ": " + std::to_string(sprites.size()) +
-                         " sprites, but the store keeps only 21");
+                         " sprites, but the store keeps only " +
+                         std::to_string(lesson::kSpriteSlots));
     }
     for (const SpriteSource& each : sprites) {
       for (const std::uint8_t colour : each.pixels) {
@@ -88,7 +87,9 @@ struct Checker {
       const auto& scene = scenes[static_cast<std::size_t>(s - 1)];
       const int count = static_cast<int>(scene.size());
       if (count > kEntriesPerScene) {
-        report(s, 0, std::to_string(count) + " placements, a scene holds 35");
+        report(s, 0,
+               std::to_string(count) + " placements, a scene holds " +
+                   std::to_string(kEntriesPerScene));
       }
       if (s > kLastPlayedScene && count > 0) {
         report(s, 0,

@@ -528,7 +528,7 @@ bool build_scenes(const std::string& path, const std::vector<SpriteSource>& spri
     const std::size_t limit = kEntriesPerScene;
     if (entries.size() > limit) {
       error = path + ": scene " + std::to_string(scene) + " has " + std::to_string(entries.size()) +
-              " placements, at most 35 fit a scene";
+              " placements, at most " + std::to_string(limit) + " fit a scene";
       return false;
     }
   }

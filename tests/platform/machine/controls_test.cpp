@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "lesson/prompt.h"
 #include "platform/machine/controls.h"
 #include "platform/machine/display.h"
+#include "platform/machine/screen.h"
 
 namespace {
 
@@ -255,16 +255,13 @@ TEST(SpeedFactors, AreTheThousandthsOfRealTime) {
   EXPECT_EQ(ega::speed_from_factor(0.0), ega::kSpeedNoPauses);
 }
 
-TEST(EnterButton, IsWhereTheLessonDrawsIt) {
-  using lesson::kButtonBottom, lesson::kButtonLeft, lesson::kButtonRight, lesson::kButtonTop;
-  EXPECT_EQ(ega::kEnterButtonLeft, kButtonLeft);
-  EXPECT_EQ(ega::kEnterButtonTop, kButtonTop);
-  EXPECT_EQ(ega::kEnterButtonRight, kButtonRight);
-  EXPECT_EQ(ega::kEnterButtonBottom, kButtonBottom);
-  EXPECT_TRUE(ega::on_enter_button(kButtonLeft, kButtonTop));
-  EXPECT_TRUE(ega::on_enter_button(kButtonRight, kButtonBottom));
-  EXPECT_FALSE(ega::on_enter_button(kButtonLeft - 1, kButtonTop));
-  EXPECT_FALSE(ega::on_enter_button(kButtonRight, kButtonBottom + 1));
+TEST(EnterButton, TakesItsCornersAndNothingOutside) {
+  using ega::kEnterButtonBottom, ega::kEnterButtonLeft, ega::kEnterButtonRight,
+      ega::kEnterButtonTop;
+  EXPECT_TRUE(ega::on_enter_button(kEnterButtonLeft, kEnterButtonTop));
+  EXPECT_TRUE(ega::on_enter_button(kEnterButtonRight, kEnterButtonBottom));
+  EXPECT_FALSE(ega::on_enter_button(kEnterButtonLeft - 1, kEnterButtonTop));
+  EXPECT_FALSE(ega::on_enter_button(kEnterButtonRight, kEnterButtonBottom + 1));
 }
 
 }  // namespace
