@@ -193,7 +193,7 @@ void draw_electrolytic_cell() {
   Line(285, kWireY, 354, kWireY);
 }
 
-// Drawn in write mode 2, so that lines drawn over themselves stay as they are.
+// Drawn in the OR write mode (kOrMode), so that lines drawn over themselves stay as they are.
 void draw_apparatus(int s) {
   SetWriteMode(kOrMode);
   if (s <= kLastGalvanicScene) {

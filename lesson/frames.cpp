@@ -75,7 +75,7 @@ void draw_indicator(int s) {
 }
 
 void draw_beaker() {
-  // Write mode 2 leaves a line drawn over itself unchanged: where the box does not reach, the
+  // The OR write mode leaves a line drawn over itself unchanged: where the box does not reach, the
   // outline of the frame before last is still on the page.
   SetWriteMode(kOrMode);
   SetColor(kWhite);

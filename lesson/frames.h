@@ -42,8 +42,8 @@ void draw_scene_sprites(int s);
 // drawn, and the fill only with entry 28.
 void draw_indicator(int s);
 
-// Draws the beaker outline in white and its water line in light cyan, in write mode 2, so that
-// drawing it over itself leaves it unchanged.
+// Draws the beaker outline in white and its water line in light cyan, in the OR write mode
+// (kOrMode), so that drawing it over itself leaves it unchanged.
 void draw_beaker();
 
 }  // namespace lesson

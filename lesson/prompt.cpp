@@ -8,7 +8,7 @@ namespace lesson {
 
 void draw_enter_button() {
   SetColor(kWhite);
-  // The frame player leaves write mode 2 behind; the button overwrites.
+  // The frame player leaves the OR write mode (kOrMode) behind; the button overwrites.
   SetWriteMode(kCopyMode);
   Rectangle(ega::kEnterButtonLeft, ega::kEnterButtonTop, ega::kEnterButtonRight,
             ega::kEnterButtonBottom);

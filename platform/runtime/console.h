@@ -44,8 +44,9 @@ inline constexpr int kExitRunAgain = 79;
 // Key characters.
 inline constexpr std::uint8_t kKeyEnter = 13;
 inline constexpr std::uint8_t kKeyBreak = 3;
-inline constexpr std::uint8_t kKeyExtended = 0;  // followed by the key's scan code
-inline constexpr std::uint8_t kTextEnd = 26;     // byte 26 ends a text file
+inline constexpr std::uint8_t kKeyExtended = 0;      // followed by the key's scan code
+inline constexpr std::uint8_t kTextEnd = 26;         // byte 26 ends a text file
+inline constexpr std::uint8_t kCarriageReturn = 13;  // ends a line of a text file
 
 // The platform's start-up, once, before the program's own code: the runtime (settings, heap),
 // the graphics library, then the console layer, which attaches the display named by EGA_DISPLAY

@@ -19,7 +19,6 @@ namespace ega {
 namespace {
 
 constexpr std::uint8_t kEscape = 27;
-constexpr std::uint8_t kCarriageReturn = 13;
 constexpr std::uint8_t kLineFeed = 10;
 // The bytes of one escape sequence arrive together; a lone Escape key has nothing after it
 // within this time.

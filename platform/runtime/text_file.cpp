@@ -167,7 +167,7 @@ bool at_end_of_line(TextFile& file) {
   int failure = 0;
   const int byte = peek(file, failure);
   if (failure != 0) runtime_error(failure, __builtin_return_address(0));
-  return is_text_end(byte) || byte == kKeyEnter;
+  return is_text_end(byte) || byte == kCarriageReturn;
 }
 
 std::int32_t read_integer(TextFile& file) {
@@ -190,7 +190,7 @@ void skip_line(TextFile& file) {
   int failure = 0;
   for (int byte = peek(file, failure); !is_text_end(byte); byte = peek(file, failure)) {
     consume(file);
-    if (byte == kKeyEnter) {
+    if (byte == kCarriageReturn) {
       if (peek(file, failure) == '\n') consume(file);
       break;
     }

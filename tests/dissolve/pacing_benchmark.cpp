@@ -6,12 +6,12 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "dissolve/player.h"
 #include "lesson/scenes.h"
 #include "lesson/sprites.h"
 #include "platform/graphics/graph.h"
 #include "platform/runtime/console.h"
 #include "tests/dissolve/demonstration_data.h"
+#include "tests/dissolve/frame_player.h"
 #include "tests/support/temp_dir.h"
 
 using namespace dissolve;

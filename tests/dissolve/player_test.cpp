@@ -1,7 +1,7 @@
 // The frame player: page alternation, captions on the first two frames, the animation box, the
 // sprites drawn with XOR, the extra clearing of two runs, the indicator, the beaker outline and
 // the graphics state it leaves.
-#include "dissolve/player.h"
+#include "tests/dissolve/frame_player.h"
 
 #include <gtest/gtest.h>
 

@@ -3,13 +3,13 @@
 // pages, and a caption that is not exactly what the lesson draws.
 #include <gtest/gtest.h>
 
-#include "dissolve/player.h"
 #include "dissolve/texts.h"
 #include "lesson/lesson.h"
 #include "lesson/write_glyphs.h"
 #include "platform/graphics/graph.h"
 #include "subtitles/places.h"
 #include "tests/dissolve/dissolve_test_support.h"
+#include "tests/dissolve/frame_player.h"
 
 using namespace dissolve;
 using namespace lesson;

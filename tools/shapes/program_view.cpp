@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "dissolve/player.h"
 #include "dissolve/script.h"
+#include "lesson/frames.h"
 #include "lesson/scenes.h"
 #include "lesson/sprites.h"
 #include "platform/graphics/driver_file.h"

@@ -13,7 +13,7 @@ namespace shapes {
 namespace {
 
 using dissolve::kChlorideSprite, dissolve::kSodiumSprite, dissolve::kWaterSprite;
-using dissolve::kIndicatorFillOffset;  // the fill starts at this pixel of entry 28's sprite
+using lesson::kIndicatorFillOffset;  // the fill starts at this pixel of entry 28's sprite
 
 // What a sprite of the legend of the first caption stage shows, for the messages; its places
 // are the lesson's own.

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "dissolve/player.h"
 #include "dissolve/runs.h"
+#include "lesson/frames.h"
 #include "lesson/scenes.h"
 #include "tools/shapes/sprite_source.h"
 
@@ -19,9 +19,9 @@ inline constexpr int kScenes = lesson::kSceneCount;             // scenes of the
 inline constexpr int kEntriesPerScene = lesson::kSceneEntries;  // placements a scene holds
 // The energy indicator, entries 27 and 28 of the scenes from 32 on, and the last scene played,
 // as the program has them.
-using dissolve::kFirstIndicatorScene;
-using dissolve::kIndicatorEntry;
 using dissolve::kLastPlayedScene;
+using lesson::kFirstIndicatorScene;
+using lesson::kIndicatorEntry;
 
 // One placement: sprite `sprite` with its top-left corner at screen pixel (x, y).
 struct Placement {

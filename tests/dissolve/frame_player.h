@@ -1,6 +1,8 @@
-// The frame player of the dissolution lesson: a run of scenes played by the lesson engine with
-// this lesson's captions, extra clearing and energy indicator; and the pieces of a frame of the
-// engine (lesson/frames.h) by the names the lesson's tests and tools use.
+// For the tests of the dissolution lesson: its frame player with the arguments the script
+// gives each run (first and last scene, delay unit, box, caption stage), played by the lesson
+// engine with this lesson's captions, extra clearing and energy indicator, as the program plays
+// its runs (lesson::play_run); and the pieces of a frame of the engine (lesson/frames.h) by the
+// names the tests use.
 #pragma once
 
 #include <cstdint>
@@ -26,7 +28,7 @@ using lesson::visual_page;
 // swaps the pages. The runs of the script with extra clearing clear the strip left of the
 // header band on every frame, and runs from scene 32 on draw the indicator. Ends with the page
 // drawn last both active and shown (first > last: the shown page becomes active too). Leaves
-// the full-screen viewport, write mode 2 and colour 11.
+// the full-screen viewport, the OR write mode (kOrMode) and colour 11.
 void play_frames(std::int16_t first, std::int16_t last, std::int16_t delay_unit, std::int16_t x1,
                  std::int16_t y1, std::int16_t x2, std::int16_t y2, CaptionStage stage);
 

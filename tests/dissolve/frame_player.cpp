@@ -1,5 +1,5 @@
-// The dissolution lesson's frame player: its runs and captions played by the lesson engine.
-#include "dissolve/player.h"
+// The dissolution lesson's frame player for its tests; see frame_player.h.
+#include "tests/dissolve/frame_player.h"
 
 #include "dissolve/lesson.h"
 #include "dissolve/runs.h"
