@@ -396,7 +396,16 @@ TEST_F(MonitorTest, ADamagedPairIsNamedBeforeTheLessonPlaysAsTheFilesSay) {
 TEST_F(MonitorTest, WithoutTheEgaToolTheLauncherSaysWhereItLooked) {
   const fs::path demo = copy_demo(folder_);
   ChildOptions options = child_options();
-  options.environment.push_back("PATH=/usr/bin:/bin");
+  // A PATH of the test's own: the system's commands that the launcher uses, but no ega, even
+  // where one is installed.
+  const fs::path commands = folder_ / "commands";
+  fs::create_directory(commands);
+  for (const fs::directory_entry& entry : fs::directory_iterator("/usr/bin")) {
+    if (entry.path().filename() != "ega") {
+      fs::create_symlink(entry.path(), commands / entry.path().filename());
+    }
+  }
+  options.environment.push_back("PATH=" + commands.string());
   std::string output;
   EXPECT_EQ(run_headless(options, demo / "series", folder_, "4", output), 1);
   EXPECT_NE(
