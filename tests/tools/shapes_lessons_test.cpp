@@ -114,25 +114,45 @@ TEST_P(LessonData, CheckPassesOnTheBuiltPair) {
                                  " and load as its program loads them\n"));
 }
 
+// A particle taken away from scene s: in the middle of a run, and in the second scene of the
+// first, where the rule's first comparison is (scene 2 is no later scene of another run).
 TEST_P(LessonData, CheckReportsAnElementThatIsNotConserved) {
-  change_group(12, first_particle(12), {});
-  const ChildResult run = run_shapes({"check", sprites(), scenes()});
-  EXPECT_EQ(run.exit_code, 1) << run.err;
-  EXPECT_THAT(run.out, testing::MatchesRegex(
-                           "(.*\n)?" + scenes() +
-                           ": scene 12: [0-9]+ atoms of [A-Z][a-z]? where scene 11 has [0-9]+: "
-                           "within a run every element is conserved\n(.*\n)?"));
+  const std::string original = read_file(scenes());
+  const int second = shapes::find_lesson(name())->runs.front().first + 1;
+  for (const int s : {12, second}) {
+    write_file(scenes(), original);
+    change_group(s, first_particle(s), {});
+    const ChildResult run = run_shapes({"check", sprites(), scenes()});
+    EXPECT_EQ(run.exit_code, 1) << run.err;
+    EXPECT_THAT(run.out, testing::MatchesRegex(
+                             "(.*\n)?" + scenes() + ": scene " + std::to_string(s) +
+                             ": [0-9]+ atoms of [A-Z][a-z]? where scene " + std::to_string(s - 1) +
+                             " has [0-9]+: within a run every element is conserved\n(.*\n)?"))
+        << "scene " << s;
+  }
 }
 
+// A particle of scene 12 moved across the beaker, and only one and a half of the lesson's
+// largest steps: either way a particle of scene 11 or 12 has none of its elements within a step
+// in the other.
 TEST_P(LessonData, CheckReportsAParticleThatJumps) {
-  const std::size_t particle = first_particle(12);
-  std::vector<int> group = groups(12)[particle];
-  group[0] += group[0] < 320 ? 150 : -150;  // across the beaker in one scene
-  change_group(12, particle, group);
-  const ChildResult run = run_shapes({"check", sprites(), scenes()});
-  EXPECT_EQ(run.exit_code, 1) << run.err;
-  EXPECT_THAT(run.out, HasSubstr(scenes() + ": scene 12: the particle "));
-  EXPECT_THAT(run.out, HasSubstr("px in scene 11: particles never jump\n"));
+  const std::string original = read_file(scenes());
+  const int step = shapes::find_lesson(name())->largest_step;
+  for (const int jump : {150, step * 3 / 2}) {
+    write_file(scenes(), original);
+    const std::size_t particle = first_particle(12);
+    std::vector<int> group = groups(12)[particle];
+    group[0] += group[0] < 320 ? jump : -jump;
+    change_group(12, particle, group);
+    const ChildResult run = run_shapes({"check", sprites(), scenes()});
+    EXPECT_EQ(run.exit_code, 1) << run.err << "a jump of " << jump << " px";
+    // The moved particle has none of its elements near it, or the one it left has none.
+    EXPECT_THAT(run.out, testing::MatchesRegex("(.*\n)?" + scenes() +
+                                               ": scene (12: the particle [^\n]* in scene 11|"
+                                               "11: the particle [^\n]* in scene 12): particles "
+                                               "never jump\n(.*\n)?"))
+        << jump << " px";
+  }
 }
 
 TEST_P(LessonData, CheckReportsSpritesThatOverlap) {

@@ -239,13 +239,20 @@ INSTANTIATE_TEST_SUITE_P(
                     SpeedText{"1e3", std::nullopt}, SpeedText{"inf", std::nullopt}));
 
 TEST(SpeedNames, AreFractionsBelowOneAndFactorsAbove) {
-  EXPECT_EQ(ega::speed_name(250), "1/4");
-  EXPECT_EQ(ega::speed_name(500), "1/2");
-  EXPECT_EQ(ega::speed_name(1000), "1");
-  EXPECT_EQ(ega::speed_name(8000), "8");
-  EXPECT_EQ(ega::speed_name(1500), "1.5");
-  EXPECT_EQ(ega::speed_name(ega::kSpeedNoPauses), "no pauses");
-  EXPECT_EQ(ega::speed_name(ega::kSpeedFromSetting), "1");
+  const struct {
+    std::uint32_t speed;
+    const char* name;
+  } kNames[] = {
+      {250, "1/4"},
+      {500, "1/2"},
+      {300, "0.3"},  // a fraction only where it is exact: 1000 / 300 is no whole number
+      {1000, "1"},
+      {8000, "8"},
+      {1500, "1.5"},
+      {ega::kSpeedNoPauses, "no pauses"},
+      {ega::kSpeedFromSetting, "1"},
+  };
+  for (const auto& row : kNames) EXPECT_EQ(ega::speed_name(row.speed), row.name) << row.speed;
 }
 
 TEST(SpeedFactors, AreTheThousandthsOfRealTime) {

@@ -109,6 +109,11 @@ TEST_F(DisplayTest, RefusesAFileOrFolderOfAnotherUser) {
   ASSERT_EQ(chown(path().c_str(), 0, 0), 0);
   ASSERT_EQ(chown((folder_ / "ega").c_str(), kNobody, kNobody), 0);
   EXPECT_THAT(refusal(), HasSubstr("display folder"));
+  // The sticky bit makes a shared folder safe only when root owns it: another user's sticky
+  // folder is still theirs to replace our file in.
+  ASSERT_EQ(chmod((folder_ / "ega").c_str(), 01777), 0);
+  EXPECT_THAT(refusal(), HasSubstr("the display folder " + (folder_ / "ega").string() +
+                                   " belongs to another user (uid 65534)"));
 }
 
 struct MalformedCase {
