@@ -37,6 +37,8 @@ TEST_F(Controls, EveryChangeIsCounted) {
   std::uint32_t before = header().control_counter;
   for (const auto& change : {+[](DisplayHeader& h) { ega::set_paused(h, true); },
                              +[](DisplayHeader& h) { ega::step_frame(h); },
+                             // the flip that takes the step: the paused machine stands again
+                             +[](DisplayHeader& h) { ega::note_page_flip(h); },
                              +[](DisplayHeader& h) { ega::set_live_speed(h, 2000); },
                              +[](DisplayHeader& h) { ega::request_stop(h); }}) {
     change(header());

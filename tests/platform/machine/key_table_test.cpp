@@ -44,6 +44,11 @@ INSTANTIATE_TEST_SUITE_P(
                     KeyCase{"F10", kNone, {0, 68}}, KeyCase{"F11", kNone, {}},
                     KeyCase{"ArrowUp", kNone, {0, 72}}, KeyCase{"PageDown", kNone, {0, 81}},
                     KeyCase{"Delete", kNone, {0, 83}}, KeyCase{"Numpad7", kNone, {0, 71}},
+                    // The keypad without Num Lock: the scan code of the key printed on each.
+                    KeyCase{"Numpad8", kNone, {0, 72}}, KeyCase{"Numpad9", kNone, {0, 73}},
+                    KeyCase{"Numpad4", kNone, {0, 75}}, KeyCase{"Numpad6", kNone, {0, 77}},
+                    KeyCase{"Numpad1", kNone, {0, 79}}, KeyCase{"Numpad2", kNone, {0, 80}},
+                    KeyCase{"Numpad3", kNone, {0, 81}}, KeyCase{"Numpad0", kNone, {0, 82}},
                     KeyCase{"NumpadDecimal", kNone, {0, 83}}, KeyCase{"Numpad7", kNumLock, {}},
                     KeyCase{"KeyA", kCtrl, {1}}, KeyCase{"KeyM", kCtrl, {13}},
                     KeyCase{"KeyZ", kCtrl, {26}}, KeyCase{"KeyA", kCtrlAlt, {}},
@@ -58,9 +63,20 @@ TEST(KeyTable, CtrlWithPauseOrScrollLockIsCtrlBreak) {
 }
 
 TEST(KeyTable, TextKeepsOnlyPrintableAsciiWithinTheCapacity) {
-  std::uint8_t out[4] = {};
-  const int count = ega::text_bytes("a\xc3\xa9 1\tZ~", out, 4);
-  EXPECT_EQ(std::string(out, out + count), "a 1Z");
+  const struct {
+    const char* text;
+    int capacity;
+    const char* kept;
+  } kTexts[] = {
+      {"a\xc3\xa9 1\tZ~", 4, "a 1Z"},  // no UTF-8, no control; the rest past the capacity
+      {" ~", 4, " ~"},                 // the first and the last printable character
+      {"\x1f\x7f", 4, ""},             // the characters just outside them
+  };
+  for (const auto& row : kTexts) {
+    std::uint8_t out[4] = {};
+    const int count = ega::text_bytes(row.text, out, row.capacity);
+    EXPECT_EQ(std::string(out, out + count), row.kept) << row.text;
+  }
 }
 
 }  // namespace
