@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
+#include <ostream>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -249,7 +250,21 @@ std::vector<double> video_frame_times(const std::filesystem::path& video) {
   return times;
 }
 
-TEST_F(MachineControls, ARecordingHoldsEveryFlipAtItsTimeWithThePauseLeftOut) {
+// A recorder that looks at once, and one held up (stopped) for `late_ms` around the sixth flip,
+// which the program waits for: either way each picture keeps the program's time of its flip,
+// not the time the recorder took it.
+struct RecorderCase {
+  const char* name;
+  int late_ms;
+};
+
+void PrintTo(const RecorderCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
+class Recording : public MachineControls, public testing::WithParamInterface<RecorderCase> {};
+
+TEST_P(Recording, HoldsEveryFlipAtItsTimeWithThePauseLeftOut) {
   const std::filesystem::path video = folder_ / "run.mp4";
   const ega::Display display = look_at_display();
   ASSERT_TRUE(display);
@@ -259,6 +274,12 @@ TEST_F(MachineControls, ARecordingHoldsEveryFlipAtItsTimeWithThePauseLeftOut) {
   ASSERT_EQ(ega({"pause"}), 0);
   sleep_ms(500);
   ASSERT_EQ(ega({"resume"}), 0);
+  if (GetParam().late_ms > 0) {
+    ASSERT_TRUE(frames_reach(5));
+    recorder.signal(SIGSTOP);
+    sleep_ms(GetParam().late_ms);
+    recorder.signal(SIGCONT);
+  }
   ASSERT_EQ(probe.finish().exit_code, 0);
   ASSERT_EQ(ega({"record", "--stop"}), 0);
   const ChildResult recorded = recorder.finish();
@@ -277,6 +298,12 @@ TEST_F(MachineControls, ARecordingHoldsEveryFlipAtItsTimeWithThePauseLeftOut) {
   EXPECT_LT(video_times[4] - video_times[3], 150 + 200) << "the paused time was recorded";
   EXPECT_EQ(display.header().recorder_pid, 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(Controls, Recording,
+                         testing::Values(RecorderCase{"OnTime", 0}, RecorderCase{"Late", 300}),
+                         [](const testing::TestParamInfo<RecorderCase>& param) {
+                           return std::string(param.param.name);
+                         });
 
 TEST_F(MachineControls, ARecordingMissesNoFlipAtNoPauses) {
   const ega::Display display = look_at_display();
