@@ -99,7 +99,9 @@
   // What the tests and the measuring script read.
   const record = {
     runs: [],        // { name, started, ended, code }, page times in ms
-    frames: [],      // { name, at }: every page brought into view, machine time in ms
+    frames: [],      // { name, at, yields }: every page brought into view, machine time in ms,
+                     // and how many times the programs had given the page the time before it
+    yields: 0,       // times the programs gave the page the time (before each sleep)
     snapshots: [],   // { name, rgba }: the picture at every prompt (with ?snapshots)
     output: [],      // the lines the programs wrote
     menuShownAt: null,
@@ -155,7 +157,7 @@
       print: write,
       printErr: write,
       onPageShown: function () {
-        record.frames.push({ name: name, at: machineNow() });
+        record.frames.push({ name: name, at: machineNow(), yields: record.yields });
       },
       // The environment is read as the module starts, before main: the speed goes in first.
       preRun: [function (starting) {
@@ -215,7 +217,10 @@
     }
     const entry = { name: name, started: performance.now(), ended: null, code: null };
     record.runs.push(entry);
-    module.onYield = requestDraw;
+    module.onYield = function () {
+      ++record.yields;
+      requestDraw();
+    };
     state.running = module;
     state.runningName = name;
     module.callMain(name === 'menu' ? [] : [name]);

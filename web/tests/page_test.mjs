@@ -363,15 +363,26 @@ test('a hidden page stands still and goes on where it was', async () => {
 
 // The whole lesson at real speed with its twelve Enters typed ahead: every pause keeps to its
 // deadline (median lateness under 2 ms) and the run does not drift (within 1 % of its pauses).
+// A pause of 500 ms sleeps in slices of at most 100 ms, so that a pause, a step or a stop given
+// meanwhile is seen within the slice: the module gives the page the time several times between
+// two such frames, not once.
 test('at real speed the pauses keep their deadlines over the whole lesson', async () => {
   const page = await open(single, '');
   await typeLessonAhead(page);
   await waitFor(page, () => window.series.runs.length === 3 && window.series.runs[1].ended,
                 undefined, 120000);
-  const record = await page.evaluate(() => ({
-    frames: window.series.frames.filter((f) => f.name === 'dissolve').map((f) => f.at),
-    code: window.series.runs[1].code,
-  }));
+  const lesson = await page.evaluate(() => window.series.frames.filter((f) => f.name === 'dissolve'));
+  const record = {
+    frames: lesson.map((f) => f.at),
+    code: await page.evaluate(() => window.series.runs[1].code),
+  };
+  const long = [];
+  for (let i = 1; i < lesson.length; ++i) {
+    const interval = lesson[i].at - lesson[i - 1].at;
+    if (interval > 450 && interval < 600) long.push(lesson[i].yields - lesson[i - 1].yields);
+  }
+  assert.ok(long.length > 10 && long.every((yields) => yields >= 3),
+            `times given to the page in each 500 ms pause: ${long}`);
   const figures = pauseFigures(record.frames);
   assert.equal(record.code, 0);
   assert.ok(figures.pauses > 100, `${figures.pauses} pauses`);
