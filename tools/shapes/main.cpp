@@ -9,8 +9,11 @@
 #include <fstream>
 #include <iostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "dissolve/lesson.h"
+#include "lesson/sprites.h"
 #include "tools/shapes/folder_commands.h"
 #include "tools/shapes/lesson_rules.h"
 #include "tools/shapes/lessons.h"
@@ -56,21 +59,47 @@ constexpr char kBuildHelp[] =
     "DATA/scenes/story.txt (default DATA: data). With --lesson NAME (balance, cells), writes\n"
     "NAME.out and NAME.tex from DATA/NAME/sprites and DATA/NAME/scenes/story.txt instead.\n";
 
+// The check's help; each {name} stands for a number of the tables that the rules read.
 constexpr char kCheckHelp[] =
     "usage: shapes check [--lesson NAME] FILE.out FILE.tex\n"
     "Checks a sprite file and a scene file against what their lesson needs. The lesson is\n"
     "NAME, else the one whose files are named like FILE.out (balance.out: balance), else the\n"
-    "dissolution lesson, which needs: at most 21 sprites, the legend's sprites 2, 3 and 5 in\n"
+    "dissolution lesson, which needs: at most {sprites} sprites, the legend's sprites "
+    "{chloride}, {sodium} and {water} in\n"
     "their places, the scene file's layout of one line a scene, every placement inside the\n"
     "animation box of every run that plays it, no overlap of sprites drawn by XOR, the energy\n"
-    "indicator in entries 27 and 28 of scenes 32 to 57 with a fill that does not leak, Na+ and\n"
-    "Cl- in equal numbers, scenes 58 to 60 empty.\n"
-    "Another lesson needs, from its own tables: at most 21 sprites, its legend in place, every\n"
+    "indicator in entries {indicator} and {fill} of scenes {first} to {last} "
+    "with a fill that does not leak, Na+ and\n"
+    "Cl- in equal numbers, scenes {unplayed} to {scenes} empty.\n"
+    "Another lesson needs, from its own tables: at most {sprites} sprites, its legend in place, "
+    "every\n"
     "placement inside the box of every run that plays it, no overlap of sprites drawn by XOR,\n"
     "scenes that no run plays empty, and within a run every element conserved from scene to\n"
     "scene (atoms and ions alike) and no particle moving further than its largest step.\n"
     "Then loads both files with the program's own loaders on a scratch display and compares.\n"
     "Prints one line a broken rule; exit code 0 when none, 1 otherwise, 2 for a usage error.\n";
+
+std::string check_help() {
+  const struct {
+    std::string_view name;
+    int value;
+  } kNumbers[] = {
+      {"{sprites}", lesson::kSpriteSlots},          {"{chloride}", dissolve::kChlorideSprite},
+      {"{sodium}", dissolve::kSodiumSprite},        {"{water}", dissolve::kWaterSprite},
+      {"{indicator}", shapes::kIndicatorEntry},     {"{fill}", shapes::kIndicatorEntry + 1},
+      {"{first}", shapes::kFirstIndicatorScene},    {"{last}", shapes::kLastPlayedScene},
+      {"{unplayed}", shapes::kLastPlayedScene + 1}, {"{scenes}", shapes::kScenes},
+  };
+  std::string text = kCheckHelp;
+  for (const auto& number : kNumbers) {
+    const std::string value = std::to_string(number.value);
+    for (std::size_t at = text.find(number.name); at != std::string::npos;
+         at = text.find(number.name, at + value.size())) {
+      text.replace(at, number.name.size(), value);
+    }
+  }
+  return text;
+}
 
 constexpr char kSheetHelp[] =
     "usage: shapes sheet OUT.png [--lesson NAME] [FILE.out FILE.tex]\n"
@@ -223,7 +252,7 @@ bool read_pair(const std::string& sprite_path, const std::string& scene_path,
 
 int check(std::vector<std::string> args) {
   if (wants_help(args)) {
-    std::cout << kCheckHelp << "\n" << kFolderHelp;
+    std::cout << check_help() << "\n" << kFolderHelp;
     return 0;
   }
   if (!args.empty() && shapes::is_folder(args[0])) return shapes::check_folder(args);
@@ -231,7 +260,7 @@ int check(std::vector<std::string> args) {
   bool given = false;
   if (!take_lesson(args, lesson, given)) return kExitUsage;
   if (args.size() != 2) {
-    std::cerr << kCheckHelp;
+    std::cerr << check_help();
     return kExitUsage;
   }
   if (!given) lesson = lesson_of_file(args[0]);
