@@ -133,8 +133,7 @@ TEST_P(DisplayOpenToOthers, IsRefusedByEveryProgramAndLeftAsItWas) {
   std::string output;
   ChildOptions tool = options();
   tool.output = ChildOutput::kTogether;
-  EXPECT_EQ(run_command({built_program("ega").string(), "type", "x"}, tool, kRunLimit, &output),
-            1);
+  EXPECT_EQ(run_command({built_program("ega").string(), "type", "x"}, tool, kRunLimit, &output), 1);
   EXPECT_THAT(output, HasSubstr(c.complaint));
   EXPECT_EQ(read_file(display_path_), before) << "the display file was changed";
   EXPECT_EQ(std::filesystem::status(changed).permissions(), c.mode) << "the mode was changed";
@@ -170,9 +169,9 @@ TEST_F(DemoFolder, ADiskTooFullForANewDisplayIsReportedAndLeavesNothing) {
     std::string output;
     const int code = run_command(command, child, kRunLimit, &output);
     EXPECT_EQ(code, command.size() == 1 ? kExitNoDisplay : 1);
-    EXPECT_THAT(output, HasSubstr("cannot create the display file " +
-                                  (disk.path() / "display").string() +
-                                  ": No space left on device; make room there"));
+    EXPECT_THAT(output,
+                HasSubstr("cannot create the display file " + (disk.path() / "display").string() +
+                          ": No space left on device; make room there"));
     EXPECT_TRUE(std::filesystem::is_empty(disk.path())) << "a half-made file was left";
   }
 }
