@@ -336,6 +336,18 @@ void set_ring_lock(const DisplayHeader& header, short type) {
   }
 }
 
+// The recorder's lock: a write lock on the recorder_pid field, tried without waiting.
+bool set_recorder_lock(const DisplayHeader& header, short type) {
+  const int fd = descriptor_of(&header);
+  if (fd < 0) return false;
+  struct flock range {};
+  range.l_type = type;
+  range.l_whence = SEEK_SET;
+  range.l_start = offsetof(DisplayHeader, recorder_pid);
+  range.l_len = sizeof(std::int32_t);
+  return fcntl(fd, F_OFD_SETLK, &range) == 0;
+}
+
 // How long a key read sleeps on the ring before it looks again (at the monitor, the break).
 constexpr long kRingWaitNs = 200'000'000;
 
@@ -430,6 +442,26 @@ bool process_alive(std::int32_t pid) {
 
 bool monitor_attached(const DisplayHeader& header) {
   return process_alive(load_shared(header.monitor_pid));
+}
+
+bool take_recorder_lock(const DisplayHeader& header) {
+  return set_recorder_lock(header, F_WRLCK);
+}
+
+void release_recorder_lock(const DisplayHeader& header) {
+  set_recorder_lock(header, F_UNLCK);
+}
+
+bool recorder_attached(const DisplayHeader& header) {
+  const int fd = descriptor_of(&header);
+  if (fd < 0) return false;
+  struct flock range {};
+  range.l_type = F_WRLCK;
+  range.l_whence = SEEK_SET;
+  range.l_start = offsetof(DisplayHeader, recorder_pid);
+  range.l_len = sizeof(std::int32_t);
+  // A lock of this same description would not be reported: the recorder never asks this.
+  return fcntl(fd, F_OFD_GETLK, &range) == 0 && range.l_type != F_UNLCK;
 }
 
 std::string launcher_note(const DisplayHeader& header) {
