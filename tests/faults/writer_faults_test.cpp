@@ -69,14 +69,16 @@ class WriterFaults : public DemoFolder {
     return child;
   }
 
-  // `ega record OUT...` started; waits until it holds the display's recorder lock.
+  // `ega record OUT...` started; waits until the display names it as its recorder.
   ChildProcess start_recorder(const std::vector<std::string>& outputs,
                               const std::vector<std::string>& extra = {}) const {
     std::vector<std::string> argv = {built_program("ega").string(), "record"};
     argv.insert(argv.end(), outputs.begin(), outputs.end());
     ChildProcess recorder = ChildProcess::start(argv, recorder_options(extra));
     const ega::Display display = open_display();
-    EXPECT_TRUE(eventually([&] { return ega::recorder_attached(display.header()); }, kRunLimit))
+    EXPECT_TRUE(eventually(
+        [&] { return ega::load_shared(display.header().recorder_pid) == recorder.pid(); },
+        kRunLimit))
         << "the recorder never attached";
     return recorder;
   }
