@@ -110,7 +110,8 @@ void page_shown(const DisplayMemory& memory, int page, std::int64_t shown_ns,
     written = frame_index >= 0;
   }
   if (written) {
-    written = append_to_index(index, std::string(name) + ' ' + std::to_string(micros) + '\n', error);
+    written =
+        append_to_index(index, std::string(name) + ' ' + std::to_string(micros) + '\n', error);
   }
   if (!written) {
     failed = true;

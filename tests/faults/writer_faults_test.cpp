@@ -17,9 +17,9 @@
 #include <functional>
 #include <optional>
 
-#include "platform/runtime/console.h"
-#include "platform/posix/display_file.h"
 #include "platform/machine/shared_field.h"
+#include "platform/posix/display_file.h"
+#include "platform/runtime/console.h"
 #include "tests/faults/demo_folder.h"
 #include "tests/support/temp_dir.h"
 
@@ -141,7 +141,8 @@ TEST_F(WriterFaults, TheLaunchersWriteProbeNeverWritesThroughAPlantedLink) {
   plant_link(".series-probe");
   ChildOptions child = options({"EGA_SNAPSHOTS=" + shared_.string()});
   child.output = ChildOutput::kTogether;
-  const ChildResult result = run_to_end({built_program("series").string(), "--headless"}, child, "4");
+  const ChildResult result =
+      run_to_end({built_program("series").string(), "--headless"}, child, "4");
   ASSERT_EQ(result.exit_code, 0) << result.out;
   EXPECT_EQ(read_file(victim_), kVictimBytes) << "written through the link at .series-probe";
   EXPECT_TRUE(fs::exists(shared_ / "menu-1.png")) << result.out;
@@ -194,9 +195,10 @@ TEST_P(UnusableRecorderFolders, EndTheStartUpWithOneLineAndExit78) {
 INSTANTIATE_TEST_SUITE_P(
     Faults, UnusableRecorderFolders,
     testing::Values(
-        FolderSetting{"ANameTooLong",
-                      [](const fs::path& folder) { return (folder / std::string(300, 'x')).string(); },
-                      false, "cannot look at the folder (File name too long)"},
+        FolderSetting{
+            "ANameTooLong",
+            [](const fs::path& folder) { return (folder / std::string(300, 'x')).string(); }, false,
+            "cannot look at the folder (File name too long)"},
         FolderSetting{"AFileInThePath",
                       [](const fs::path& folder) { return (folder / "EGAVGA.BGI/shots").string(); },
                       false, "cannot look at the folder (Not a directory)"},
@@ -242,8 +244,9 @@ TEST_F(WriterFaults, AFailedRecordingLeavesNoFileThatLooksComplete) {
     bool small_disk;
   };
   for (const Failure& failure :
-       {Failure{"ffmpeg killed", "printf 'the first 48 bytes of a video, then killed' >\"$out\"; "
-                                 "kill -KILL $$",
+       {Failure{"ffmpeg killed",
+                "printf 'the first 48 bytes of a video, then killed' >\"$out\"; "
+                "kill -KILL $$",
                 false},
         Failure{"disk full", "head -c 200000 /dev/zero >\"$out\"", true}}) {
     SCOPED_TRACE(failure.name);

@@ -6,9 +6,9 @@
 #include <iterator>
 #include <optional>
 
-#include "platform/machine/display.h"
 #include "platform/graphics/driver_file.h"
 #include "platform/graphics/stroked_font.h"
+#include "platform/machine/display.h"
 
 namespace ega {
 namespace {
