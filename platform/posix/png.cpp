@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -15,6 +16,8 @@ namespace ega {
 namespace {
 
 constexpr int kBytesPerPixel = Picture::kBytesPerPixel;
+// The largest picture read: far beyond any of the machine's (a contact sheet of every scene).
+constexpr std::uint64_t kLargestPicturePixels = 8192 * 8192;
 
 struct FileCloser {
   void operator()(std::FILE* file) const { std::fclose(file); }
@@ -70,6 +73,12 @@ std::optional<Picture> read_png(const std::string& path) {
   image.version = PNG_IMAGE_VERSION;
   if (png_image_begin_read_from_file(&image, path.c_str()) == 0) return std::nullopt;
   image.format = PNG_FORMAT_RGB;
+  // A header may claim any size up to 2^31 pixels a side: such a picture is refused before its
+  // memory is asked for.
+  if (std::uint64_t{image.width} * image.height > kLargestPicturePixels) {
+    png_image_free(&image);
+    return std::nullopt;
+  }
   Picture picture;
   picture.width = static_cast<int>(image.width);
   picture.height = static_cast<int>(image.height);

@@ -9,8 +9,8 @@
 #include <fstream>
 
 #include "platform/machine/shared_field.h"
-#include "platform/runtime/console.h"
 #include "platform/posix/display_file.h"
+#include "platform/runtime/console.h"
 #include "tests/faults/demo_folder.h"
 #include "tests/support/temp_dir.h"
 
@@ -124,14 +124,14 @@ TEST_F(LauncherFaults, DamagedRunTimeFilesOfTheLibraryAreNamedBeforeTheMenu) {
     const std::string sound = read_file(folder_ / damage.file);
     fs::remove(folder_ / damage.file);
     if (!damage.bytes.empty()) write_file(folder_ / damage.file, damage.bytes);
-    const ChildResult result = run_to_end({(folder_ / "series").string(), "--headless"}, child, "4");
+    const ChildResult result =
+        run_to_end({(folder_ / "series").string(), "--headless"}, child, "4");
     EXPECT_THAT(result.out, HasSubstr("run-time files of the graphics library are missing or "
                                       "damaged"));
     EXPECT_THAT(result.out, HasSubstr((folder_ / damage.complaint).string()));
     write_file(folder_ / damage.file, sound);
   }
-  const ChildResult sound =
-      run_to_end({(folder_ / "series").string(), "--headless"}, child, "4");
+  const ChildResult sound = run_to_end({(folder_ / "series").string(), "--headless"}, child, "4");
   EXPECT_EQ(sound.exit_code, 0) << sound.out;
   EXPECT_THAT(sound.out, testing::Not(HasSubstr("run-time files")));
 }
