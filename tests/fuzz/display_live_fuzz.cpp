@@ -27,8 +27,7 @@ constexpr std::size_t kMaxWrite = 16;  // bytes of one write into the header
 // What another process writes: some bytes anywhere in the header.
 void write_header(FuzzedDataProvider& input, ega::DisplayHeader& header) {
   const std::size_t at = input.ConsumeIntegralInRange<std::size_t>(0, sizeof header - 1);
-  const std::string bytes = input.ConsumeBytesAsString(
-      std::min(kMaxWrite, sizeof header - at));
+  const std::string bytes = input.ConsumeBytesAsString(std::min(kMaxWrite, sizeof header - at));
   std::memcpy(reinterpret_cast<std::uint8_t*>(&header) + at, bytes.data(), bytes.size());
   // A machine paused or slowed by such a write rightly stands still until it is resumed, which
   // no input here does (the controls against wild values are controls_pacing's): they are

@@ -27,9 +27,8 @@ struct LessonSources {
   std::vector<shapes::SpriteSource> sprites;
 };
 
-std::array<LessonSources, 3> lessons = {{{"dissolve", "", {}},
-                                          {"cells", "cells/", {}},
-                                          {"balance", "balance/", {}}}};
+std::array<LessonSources, 3> lessons = {
+    {{"dissolve", "", {}}, {"cells", "cells/", {}}, {"balance", "balance/", {}}}};
 
 void check(bool condition) {
   if (!condition) std::abort();
