@@ -22,10 +22,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int kBusyRuns = 8;            // lessons at a time with no pauses
-constexpr int kPacedRuns = 4;           // lessons with their pauses, on the busy machine
-constexpr int kMostBusyRepeats = 400;   // runs with no pauses in all, at most
-constexpr char kPacedSpeed[] = "20";    // the paced runs' EGA_SPEED
+constexpr int kBusyRuns = 8;           // lessons at a time with no pauses
+constexpr int kPacedRuns = 4;          // lessons with their pauses, on the busy machine
+constexpr int kMostBusyRepeats = 400;  // runs with no pauses in all, at most
+constexpr char kPacedSpeed[] = "20";   // the paced runs' EGA_SPEED
 const std::vector<std::string> kLessons = {"dissolve", "cells", "balance"};
 
 // One run of a lesson: its program, its display, its pictures and frame times.
@@ -132,7 +132,8 @@ TEST_F(LoadFaults, EveryPromptPictureUnderLoadIsTheOneTheLessonShowsAlone) {
   std::vector<LessonRun> busy;
   int repeats = 0;
   const auto paced_running = [&] {
-    return std::any_of(paced.begin(), paced.end(), [](LessonRun& run) { return run.child.running(); });
+    return std::any_of(paced.begin(), paced.end(),
+                       [](LessonRun& run) { return run.child.running(); });
   };
   for (int n = 0; n < kBusyRuns; ++n) busy.push_back(start_lesson(kLessons[n % 3], "max", false));
   while (paced_running() && repeats < kMostBusyRepeats) {
@@ -162,9 +163,10 @@ TEST_F(LoadFaults, EveryPromptPictureUnderLoadIsTheOneTheLessonShowsAlone) {
   }
   RecordProperty("busy_runs", repeats + kBusyRuns);
   RecordProperty("latest_flip_us", static_cast<int>(std::min<std::int64_t>(latest, INT32_MAX)));
-  std::printf("%d runs with no pauses beside %d paced ones; a paced page flip came at most %.1f ms "
-              "later than alone\n",
-              repeats + kBusyRuns, kPacedRuns, static_cast<double>(latest) / 1000.0);
+  std::printf(
+      "%d runs with no pauses beside %d paced ones; a paced page flip came at most %.1f ms "
+      "later than alone\n",
+      repeats + kBusyRuns, kPacedRuns, static_cast<double>(latest) / 1000.0);
 }
 
 }  // namespace
