@@ -311,7 +311,8 @@ TEST_F(WriterFaults, AKilledRecordersPicturesAreSweptByTheNext) {
 }
 
 // A stale recorder pid that names a live process which is no recorder (here this test): the
-// program's page flips do not wait for it, and the run ends as without a recorder.
+// program's page flips do not wait for it, the run ends as without a recorder, and `ega status`
+// says that no recorder runs.
 TEST_F(WriterFaults, AStaleRecorderPidNamingALiveProcessIsNotWaitedFor) {
   {
     const ega::Display display = open_display();
@@ -320,6 +321,11 @@ TEST_F(WriterFaults, AStaleRecorderPidNamingALiveProcessIsNotWaitedFor) {
   }
   const ProgramResult result = run("dissolve", kTwelveEnters);
   EXPECT_EQ(result.exit_code, 0) << "each page flip waited for a recorder that is none";
+  std::string status;
+  ASSERT_EQ(run_command({built_program("ega").string(), "status"}, options(), kRunLimit, &status),
+            0);
+  EXPECT_THAT(status,
+              HasSubstr("recorder:     pid " + std::to_string(getpid()) + " (not running)\n"));
 }
 
 }  // namespace

@@ -259,7 +259,13 @@ int run_status(const Subcommand& command, const Arguments& arguments) {
   std::printf("program:      %s\n", process_state(ega::load_shared(header.program_pid)).c_str());
   std::printf("monitor:      %s\n", process_state(ega::load_shared(header.monitor_pid)).c_str());
   std::printf("launcher:     %s\n", process_state(ega::load_shared(header.launcher_pid)).c_str());
-  std::printf("recorder:     %s\n", process_state(ega::load_shared(header.recorder_pid)).c_str());
+  // A recorder is told by the lock it holds, not by its pid alone (display_file.h).
+  const std::int32_t recorder = ega::load_shared(header.recorder_pid);
+  std::printf("recorder:     %s\n",
+              recorder == 0 ? "none"
+                            : ("pid " + std::to_string(recorder) +
+                               (ega::recorder_attached(header) ? " (running)" : " (not running)"))
+                                  .c_str());
   std::printf("keys waiting: %u\n", waiting);
   const ega::ControlState controls = ega::read_controls(header);
   std::printf("machine:      %s, speed %s\n",
