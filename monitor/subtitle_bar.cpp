@@ -160,18 +160,37 @@ std::optional<subtitles::Subtitles> load_subtitles(const std::string& language,
                                                    std::string& error) {
   const std::optional<std::filesystem::path> path = subtitle_file(language, error);
   if (!path) return std::nullopt;
-  std::ifstream file(*path, std::ios::binary);
+  std::optional<subtitles::Subtitles> read = read_subtitle_file(*path, error);
+  if (!read && !std::filesystem::exists(*path)) {
+    error = "no subtitles in '" + language + "': " + error;
+  }
+  return read;
+}
+
+std::optional<subtitles::Subtitles> read_subtitle_file(const std::filesystem::path& path,
+                                                       std::string& error) {
+  // A folder opens as a stream that reads nothing: it is named for what it is.
+  std::error_code failed;
+  if (std::filesystem::is_directory(path, failed)) {
+    error = path.string() + " cannot be read: it is a folder";
+    return std::nullopt;
+  }
+  std::ifstream file(path, std::ios::binary);
   if (!file) {
-    error = "no subtitles in '" + language + "': " + path->string() + " cannot be read";
+    error = path.string() + " cannot be read";
     return std::nullopt;
   }
   std::string text;
   text.resize(subtitles::kMaxSubtitleFileBytes + 1);
   file.read(text.data(), static_cast<std::streamsize>(text.size()));
+  if (file.bad()) {
+    error = path.string() + " cannot be read";
+    return std::nullopt;
+  }
   text.resize(static_cast<std::size_t>(file.gcount()));
   std::string fault;
   std::optional<subtitles::Subtitles> read = subtitles::read_subtitles(text, fault);
-  if (!read) error = path->string() + ": " + fault;
+  if (!read) error = path.string() + ": " + fault;
   return read;
 }
 

@@ -57,6 +57,11 @@ Picture render_bar(const std::vector<std::string>& lines, int width, int height,
 // program. Nothing, with `error` set, for a name that is no language name.
 std::optional<std::filesystem::path> subtitle_file(const std::string& language, std::string& error);
 
+// The subtitles of the file at `path`, read and checked; nothing, with `error` naming the file and
+// the fault (one that cannot be read, such as a folder, says so), when they cannot be.
+std::optional<subtitles::Subtitles> read_subtitle_file(const std::filesystem::path& path,
+                                                       std::string& error);
+
 // The subtitles of a language, read and checked; nothing, with `error` naming the file and the
 // fault, when they cannot be.
 std::optional<subtitles::Subtitles> load_subtitles(const std::string& language, std::string& error);

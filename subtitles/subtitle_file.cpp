@@ -7,6 +7,8 @@
 namespace subtitles {
 namespace {
 
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";  // U+FEFF in UTF-8
+
 // True when the bytes are well-formed UTF-8 (no overlong forms, no surrogates, at most
 // U+10FFFF).
 bool is_utf8(std::string_view text) {
@@ -93,6 +95,8 @@ std::optional<Subtitles> read_subtitles(std::string_view text, std::string& erro
     error = "not UTF-8 text";
     return std::nullopt;
   }
+  // The byte-order mark that some editors put at the start of UTF-8 text says nothing here.
+  if (text.starts_with(kByteOrderMark)) text.remove_prefix(kByteOrderMark.size());
   Subtitles subtitles;
   subtitles.lines.resize(static_cast<std::size_t>(place_count()));
   std::vector<bool> seen(subtitles.lines.size(), false);

@@ -222,8 +222,11 @@ std::optional<std::uint32_t> parse_speed(std::string_view text) {
     value = *number;
   }
   if (value == 0) return kSpeedNoPauses;
-  const double thousandths = std::round(value * kSpeedOne);
-  if (thousandths < kSlowestSpeed || thousandths > kFastestSpeed) return {};
+  // The range is compared before any rounding, so that nothing outside it is rounded in: the
+  // edges' factors are exact in a double as the texts "1/1000" and "0.001" give them.
+  constexpr double kSlowestFactor = double{kSlowestSpeed} / kSpeedOne;
+  constexpr double kFastestFactor = double{kFastestSpeed} / kSpeedOne;
+  if (value < kSlowestFactor || value > kFastestFactor) return {};
   return speed_from_factor(value);
 }
 

@@ -57,7 +57,9 @@ inline constexpr int kKeyRingSize = 256;  // bytes; a power of two so indices wr
 //   4416    4     flip_count: pages brought into view by SetVisualPage
 //   4420    4     recorded_count: the flip_count the recorder has taken last
 //   4424    4     recorder_pid: process id of the attached recorder, 0 when none; while one
-//                 is attached, each page flip waits until it has taken the picture
+//                 is attached, each page flip waits until it has taken the picture. On the
+//                 POSIX host the recorder also holds a write lock on these four bytes of the
+//                 file, so that a stale pid naming another process is never waited for
 //   4428    4     break_tail: key_tail when the last Ctrl-Break was pressed, written before
 //                 break_count is increased: the keys before it in the ring were typed before it
 //   4432    8     flip_time: the monotonic clock's nanoseconds at the last page flip, written

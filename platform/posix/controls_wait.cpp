@@ -41,7 +41,7 @@ void wait_for_controls(DisplayHeader& header, std::uint32_t seen, std::int64_t d
 void announce_flip(DisplayHeader& header, std::uint32_t flip) {
   wake_all_waiting(header.flip_count);
   const std::int32_t recorder = load_shared(header.recorder_pid);
-  if (recorder == 0 || !process_alive(recorder)) return;
+  if (recorder == 0 || !recorder_attached(header)) return;
   for (int look = 0; look < kRecorderLooks; ++look) {
     const std::uint32_t taken = load_shared(header.recorded_count);
     if (static_cast<std::int32_t>(taken - flip) >= 0) return;

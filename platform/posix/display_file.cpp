@@ -13,6 +13,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <mutex>
@@ -32,6 +33,17 @@ constexpr const char* kRecovery = "; remove it and a fresh display is made at th
 constexpr const char* kOtherPathAdvice =
     "; choose another path with EGA_DISPLAY, or unset it for the default display";
 constexpr const char* kOtherOwnerAdvice = "; name a display of your own with EGA_DISPLAY";
+constexpr const char* kFullDiskAdvice =
+    "; make room there, or choose another path with EGA_DISPLAY";
+// Bits of a mode that let users other than the owner write.
+constexpr mode_t kOthersWrite = S_IWGRP | S_IWOTH;
+
+// "0666": a mode's permission bits as chmod takes them.
+std::string mode_text(mode_t mode) {
+  char text[8];
+  std::snprintf(text, sizeof text, "%04o", static_cast<unsigned>(mode & 07777));
+  return text;
+}
 
 // A file descriptor that closes itself.
 class FileDescriptor {
@@ -154,6 +166,13 @@ bool check_folder(const std::string& folder, bool create, std::string& error) {
             std::to_string(status.st_uid) + ")" + kOtherOwnerAdvice;
     return false;
   }
+  // Another user who may write the folder may replace the display file in it.
+  if (!shared_temporary && (status.st_mode & kOthersWrite) != 0) {
+    error = "the display folder " + folder + " may be written by other users (mode " +
+            mode_text(status.st_mode) + "); refusing to use it (chmod 700 " + folder +
+            " makes it private)";
+    return false;
+  }
   return true;
 }
 
@@ -167,13 +186,16 @@ FileDescriptor create_display_file(const std::string& path, std::string& error) 
     error = system_error("cannot create the display file " + path, errno);
     return FileDescriptor();
   }
-  const auto fail = [&](int saved) {
+  const auto fail = [&](int saved, const char* advice = "") {
     unlink(temporary.c_str());
-    error = system_error("cannot create the display file " + path, saved);
+    error = system_error("cannot create the display file " + path, saved) + advice;
     return FileDescriptor();
   };
-  if (fchmod(fd.get(), 0600) != 0 || ftruncate(fd.get(), kDisplayFileBytes) != 0) {
-    return fail(errno);
+  if (fchmod(fd.get(), 0600) != 0) return fail(errno);
+  // The space is reserved before the file is mapped: a page that a full disk cannot hold would
+  // otherwise be a bus error at the first write of the power-on state.
+  if (const int reserved = posix_fallocate(fd.get(), 0, kDisplayFileBytes); reserved != 0) {
+    return fail(reserved, reserved == ENOSPC ? kFullDiskAdvice : "");
   }
   void* mapped = mmap(nullptr, kDisplayFileBytes, PROT_READ | PROT_WRITE, MAP_SHARED, fd.get(), 0);
   if (mapped == MAP_FAILED) return fail(errno);
@@ -228,6 +250,19 @@ bool check_file(int fd, const std::string& path, std::string& error) {
   if (status.st_uid != geteuid()) {
     error = "the display file " + path + " belongs to another user (uid " +
             std::to_string(status.st_uid) + "); refusing to use it" + kOtherOwnerAdvice;
+    return false;
+  }
+  // Another user who may write the file may type, pause, set the speed or stop the program.
+  if ((status.st_mode & kOthersWrite) != 0) {
+    error = "the display file " + path + " may be written by other users (mode " +
+            mode_text(status.st_mode) + "); refusing to use it (chmod 600 " + path +
+            " makes it private again)";
+    return false;
+  }
+  // An empty file is what a display cut short becomes; it holds nothing anybody could lose.
+  if (status.st_size == 0) {
+    error = "the display file " + path + " is empty (0 bytes, a display has " +
+            std::to_string(kDisplayFileBytes) + ")" + kRecovery;
     return false;
   }
   if (static_cast<std::uint64_t>(status.st_size) != kDisplayFileBytes) {
@@ -299,6 +334,18 @@ void set_ring_lock(const DisplayHeader& header, short type) {
   range.l_len = sizeof(std::uint32_t);
   while (fcntl(fd, F_OFD_SETLKW, &range) != 0 && errno == EINTR) {
   }
+}
+
+// The recorder's lock: a write lock on the recorder_pid field, tried without waiting.
+bool set_recorder_lock(const DisplayHeader& header, short type) {
+  const int fd = descriptor_of(&header);
+  if (fd < 0) return false;
+  struct flock range {};
+  range.l_type = type;
+  range.l_whence = SEEK_SET;
+  range.l_start = offsetof(DisplayHeader, recorder_pid);
+  range.l_len = sizeof(std::int32_t);
+  return fcntl(fd, F_OFD_SETLK, &range) == 0;
 }
 
 // How long a key read sleeps on the ring before it looks again (at the monitor, the break).
@@ -395,6 +442,26 @@ bool process_alive(std::int32_t pid) {
 
 bool monitor_attached(const DisplayHeader& header) {
   return process_alive(load_shared(header.monitor_pid));
+}
+
+bool take_recorder_lock(const DisplayHeader& header) {
+  return set_recorder_lock(header, F_WRLCK);
+}
+
+void release_recorder_lock(const DisplayHeader& header) {
+  set_recorder_lock(header, F_UNLCK);
+}
+
+bool recorder_attached(const DisplayHeader& header) {
+  const int fd = descriptor_of(&header);
+  if (fd < 0) return false;
+  struct flock range {};
+  range.l_type = F_WRLCK;
+  range.l_whence = SEEK_SET;
+  range.l_start = offsetof(DisplayHeader, recorder_pid);
+  range.l_len = sizeof(std::int32_t);
+  // A lock of this same description would not be reported: the recorder never asks this.
+  return fcntl(fd, F_OFD_GETLK, &range) == 0 && range.l_type != F_UNLCK;
 }
 
 std::string launcher_note(const DisplayHeader& header) {

@@ -65,6 +65,16 @@ bool process_alive(std::int32_t pid);
 // True when a monitor is attached and alive (its pid exists).
 bool monitor_attached(const DisplayHeader& header);
 
+// The display's recorder is told by a lock it holds on the recorder_pid field of the file (an
+// open file description's lock, which the kernel drops when the recorder dies), not by its pid
+// alone, which after its death may name an unrelated process.
+// Takes the recorder's lock; false when another recorder holds it (or the display has no file).
+bool take_recorder_lock(const DisplayHeader& header);
+// Lets the recorder's lock go.
+void release_recorder_lock(const DisplayHeader& header);
+// True while some process holds the recorder's lock.
+bool recorder_attached(const DisplayHeader& header);
+
 // The launcher's note while the launcher that wrote it is alive; empty otherwise. Only
 // printable ASCII of the field is kept, since another process may have written anything there.
 std::string launcher_note(const DisplayHeader& header);

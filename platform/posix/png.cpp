@@ -1,41 +1,27 @@
 // PNG files of pictures, through libpng's simplified interface; see png.h.
 #include "platform/posix/png.h"
 
-#include <fcntl.h>
 #include <png.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <memory>
+
+#include "platform/posix/new_file.h"
 
 namespace ega {
 namespace {
 
 constexpr int kBytesPerPixel = Picture::kBytesPerPixel;
-constexpr int kMaxTemporaryNames = 100;  // attempts at a free temporary file name
+// The largest picture read: far beyond any of the machine's (a contact sheet of every scene).
+constexpr std::uint64_t kLargestPicturePixels = 8192 * 8192;
 
 struct FileCloser {
   void operator()(std::FILE* file) const { std::fclose(file); }
 };
-
-// Creates a new file beside `path` to write into before renaming it over `path`; -1 and
-// `error` when none can be made.
-int create_temporary(const std::string& path, std::string& temporary, std::string& error) {
-  for (int attempt = 0; attempt < kMaxTemporaryNames; ++attempt) {
-    temporary = path + ".part-" + std::to_string(getpid()) + "-" + std::to_string(attempt);
-    const int fd =
-        ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-    if (fd >= 0) return fd;
-    if (errno != EEXIST) {
-      error = path + ": cannot create a PNG there: " + std::strerror(errno);
-      return -1;
-    }
-  }
-  error = path + ": cannot create a PNG there: no free temporary name";
-  return -1;
-}
 
 // Writes `picture` as an 8-bit RGB PNG to the open file `fd`, which it closes.
 bool write_png_to(int fd, const Picture& picture, std::string& error) {
@@ -72,22 +58,14 @@ bool write_png(const std::string& path, const Picture& picture, std::string& err
     error = path + ": cannot write a PNG of an empty or malformed picture";
     return false;
   }
-  std::string temporary;
-  const int fd = create_temporary(path, temporary, error);
-  if (fd < 0) return false;
+  NewFile file = NewFile::beside(path, error);
+  if (!file) return false;
   std::string why;
-  if (!write_png_to(fd, picture, why)) {
-    unlink(temporary.c_str());
+  if (!write_png_to(file.release_descriptor(), picture, why)) {
     error = path + ": cannot write the PNG: " + why;
     return false;
   }
-  // Renaming is atomic: a reader sees the old file or the whole new one, never half a PNG.
-  if (std::rename(temporary.c_str(), path.c_str()) != 0) {
-    error = path + ": cannot write the PNG: " + std::strerror(errno);
-    unlink(temporary.c_str());
-    return false;
-  }
-  return true;
+  return file.put_in_place(error);
 }
 
 std::optional<Picture> read_png(const std::string& path) {
@@ -95,6 +73,12 @@ std::optional<Picture> read_png(const std::string& path) {
   image.version = PNG_IMAGE_VERSION;
   if (png_image_begin_read_from_file(&image, path.c_str()) == 0) return std::nullopt;
   image.format = PNG_FORMAT_RGB;
+  // A header may claim any size up to 2^31 pixels a side: such a picture is refused before its
+  // memory is asked for.
+  if (std::uint64_t{image.width} * image.height > kLargestPicturePixels) {
+    png_image_free(&image);
+    return std::nullopt;
+  }
   Picture picture;
   picture.width = static_cast<int>(image.width);
   picture.height = static_cast<int>(image.height);

@@ -2,10 +2,14 @@
 // start-up, each one checked, the recorders' folders made.
 #include "platform/runtime/settings.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
+#include <cstring>
 #include <optional>
 #include <string>
 
@@ -22,30 +26,50 @@ Settings current_settings;
   std::exit(kExitBadSetting);
 }
 
-// The folder a recorder setting names, made if it is missing; empty when the setting is unset
-// or empty. Only the last folder of the path is made: a missing parent is most likely a typing
-// error, and making a whole tree of folders wherever the value points would hide it.
+// True when a new file can be made in `folder`: a private name is created (never through a
+// link) and removed again. False with the reason in errno.
+bool folder_takes_files(const std::string& folder) {
+  const std::string probe = folder + "/.ega-probe-" + std::to_string(getpid());
+  const int fd = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+  if (fd < 0) return false;
+  ::close(fd);
+  ::unlink(probe.c_str());
+  return true;
+}
+
+// The folder a recorder setting names, made if it is missing and checked to take files; empty
+// when the setting is unset or empty. Only the last folder of the path is made: a missing parent
+// is most likely a typing error, and making a whole tree of folders wherever the value points
+// would hide it. Whatever is wrong (a name too long, a folder that may not be looked into or
+// written) ends the start-up with one line naming the setting.
 std::string recorder_folder(const char* name) {
   const char* value = std::getenv(name);
   if (value == nullptr || *value == '\0') return {};
-  namespace fs = std::filesystem;
-  fs::path folder(value);
-  if (!folder.has_filename()) folder = folder.parent_path();  // "shots/" is "shots"
-  std::error_code error;
-  if (!fs::is_directory(folder, error)) {
-    const fs::path parent = folder.has_parent_path() ? folder.parent_path() : fs::path(".");
-    if (!fs::exists(parent, error)) {
+  std::string folder = value;
+  while (folder.size() > 1 && folder.back() == '/') folder.pop_back();  // "shots/" is "shots"
+  const auto refuse = [&](const std::string& what, int reason) {
+    fail_setting(name, value, what + " (" + std::strerror(reason) + ")");
+  };
+  struct stat status {};
+  if (stat(folder.c_str(), &status) != 0) {
+    if (errno != ENOENT) refuse("cannot look at the folder", errno);
+    const std::size_t slash = folder.rfind('/');
+    const std::string parent =
+        slash == std::string::npos ? "." : (slash == 0 ? "/" : folder.substr(0, slash));
+    struct stat parent_status {};
+    if (stat(parent.c_str(), &parent_status) != 0 && errno == ENOENT) {
       fail_setting(name, value,
-                   "its parent folder " + parent.string() +
+                   "its parent folder " + parent +
                        " does not exist (only the last folder of the path is made)");
     }
-    if (!fs::create_directory(folder, error) && !fs::is_directory(folder)) {
-      fail_setting(name, value,
-                   "not a folder that pictures can be written to" +
-                       (error ? " (" + error.message() + ")" : std::string()));
+    if (mkdir(folder.c_str(), 0777) != 0 && errno != EEXIST) {
+      refuse("cannot make the folder", errno);
     }
+    if (stat(folder.c_str(), &status) != 0) refuse("cannot look at the folder", errno);
   }
-  return folder.string();
+  if (!S_ISDIR(status.st_mode)) fail_setting(name, value, "not a folder");
+  if (!folder_takes_files(folder)) refuse("pictures cannot be written into the folder", errno);
+  return folder;
 }
 
 }  // namespace

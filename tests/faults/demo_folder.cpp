@@ -2,7 +2,12 @@
 #include "tests/faults/demo_folder.h"
 #include "platform/posix/display_file.h"
 
+#include <sys/mount.h>
+#include <unistd.h>
+
 #include <atomic>
+#include <cerrno>
+#include <cstring>
 
 #include "tests/support/temp_dir.h"
 
@@ -75,4 +80,25 @@ bool DemoFolder::claimed_by(pid_t pid) const {
         return display && std::atomic_ref<std::int32_t>(display.header().program_pid).load() == pid;
       },
       kRunLimit);
+}
+
+SmallDisk::SmallDisk(const std::filesystem::path& under, std::size_t bytes)
+    : path_(under / "small-disk") {
+  std::filesystem::create_directory(path_);
+  if (geteuid() != 0) {
+    reason_ = "only root can mount a small file system";
+    return;
+  }
+  const std::string options = "size=" + std::to_string(bytes) + ",mode=0700";
+  if (mount("tmpfs", path_.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, options.c_str()) != 0) {
+    reason_ = std::string("cannot mount a small file system: ") + std::strerror(errno);
+    return;
+  }
+  mounted_ = true;
+}
+
+SmallDisk::~SmallDisk() {
+  if (mounted_) umount2(path_.c_str(), MNT_DETACH);
+  std::error_code ignored;
+  std::filesystem::remove_all(path_, ignored);
 }

@@ -50,6 +50,25 @@ class DemoFolder : public testing::Test {
   std::filesystem::path display_path_;
 };
 
+// A file system of `bytes` (a size-limited tmpfs) mounted on a new folder of `under`, of mode
+// 0700, unmounted and removed when destroyed. Mounting needs root: check mounted() and skip
+// with reason() when it could not be made.
+class SmallDisk {
+ public:
+  SmallDisk(const std::filesystem::path& under, std::size_t bytes);
+  SmallDisk(const SmallDisk&) = delete;
+  SmallDisk& operator=(const SmallDisk&) = delete;
+  ~SmallDisk();
+  bool mounted() const { return mounted_; }
+  const std::string& reason() const { return reason_; }
+  const std::filesystem::path& path() const { return path_; }
+
+ private:
+  std::filesystem::path path_;
+  bool mounted_ = false;
+  std::string reason_;
+};
+
 // The path of a built program: the demonstration's in the demo folder, the tools in the build.
 std::filesystem::path built_program(const std::string& name);
 

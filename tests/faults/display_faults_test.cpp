@@ -98,7 +98,82 @@ TEST_F(DemoFolder, ADisplayFileCutShortWhileInUseIsSurvivedAndThenRefused) {
   EXPECT_THAT(program.output(), HasSubstr("the display file can no longer be used (cut short"));
   const ProgramResult next = run("menu", "", {}, true);
   EXPECT_EQ(next.exit_code, kExitNoDisplay);
-  EXPECT_THAT(next.output, HasSubstr("is not a display file (0 bytes"));
+  EXPECT_THAT(next.output, HasSubstr("is empty (0 bytes"));
+  EXPECT_THAT(next.output, HasSubstr("remove it and a fresh display is made"));
+}
+
+// A display that other users may write (the file or its folder): they could type, pause, set
+// the speed or stop the program through it. Every program and tool refuses it, names the mode
+// and how to make it private, and changes nothing.
+struct OpenToOthers {
+  const char* name;
+  bool folder;  // the folder's mode is changed, else the file's
+  std::filesystem::perms mode;
+  const char* complaint;
+};
+
+void PrintTo(const OpenToOthers& c, std::ostream* out) {
+  *out << c.name;
+}
+
+class DisplayOpenToOthers : public DemoFolder, public testing::WithParamInterface<OpenToOthers> {};
+
+TEST_P(DisplayOpenToOthers, IsRefusedByEveryProgramAndLeftAsItWas) {
+  const OpenToOthers& c = GetParam();
+  ASSERT_EQ(run("menu").exit_code, 0);
+  const std::filesystem::path changed = c.folder ? folder_ : display_path_;
+  std::filesystem::permissions(changed, c.mode);
+  const std::string before = read_file(display_path_);
+  for (const auto& [program, input] :
+       {std::pair<std::string, std::string>{"menu", ""}, {"dissolve", kTwelveEnters}}) {
+    const ProgramResult result = run(program, input, {}, true);
+    EXPECT_EQ(result.exit_code, kExitNoDisplay) << program;
+    EXPECT_THAT(result.output, HasSubstr(c.complaint)) << program;
+  }
+  std::string output;
+  ChildOptions tool = options();
+  tool.output = ChildOutput::kTogether;
+  EXPECT_EQ(run_command({built_program("ega").string(), "type", "x"}, tool, kRunLimit, &output), 1);
+  EXPECT_THAT(output, HasSubstr(c.complaint));
+  EXPECT_EQ(read_file(display_path_), before) << "the display file was changed";
+  EXPECT_EQ(std::filesystem::status(changed).permissions(), c.mode) << "the mode was changed";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, DisplayOpenToOthers,
+    testing::Values(OpenToOthers{"FileOfMode0666", false, std::filesystem::perms(0666),
+                                 "may be written by other users (mode 0666); refusing to use "
+                                 "it (chmod 600 "},
+                    OpenToOthers{"FileOfMode0620", false, std::filesystem::perms(0620),
+                                 "may be written by other users (mode 0620)"},
+                    OpenToOthers{"FolderOfMode0777", true, std::filesystem::perms(0777),
+                                 "may be written by other users (mode 0777); refusing to use "
+                                 "it (chmod 700 "}),
+    [](const auto& test) { return std::string(test.param.name); });
+
+// A disk too full for a new display: the programs and the tools that make one say so and end
+// with the display's exit code (not a bus error), leaving no half-made file behind.
+TEST_F(DemoFolder, ADiskTooFullForANewDisplayIsReportedAndLeavesNothing) {
+  const SmallDisk disk(folder_, ega::kDisplayFileBytes / 2);
+  if (!disk.mounted()) GTEST_SKIP() << disk.reason();
+  const std::string display = "EGA_DISPLAY=" + (disk.path() / "display").string();
+  const std::vector<std::vector<std::string>> commands = {
+      {built_program("menu").string()},
+      {built_program("dissolve").string()},
+      {built_program("ega").string(), "type", "x"},
+      {built_program("ega").string(), "reset"}};
+  for (const std::vector<std::string>& command : commands) {
+    SCOPED_TRACE(command.back());
+    ChildOptions child = options({display});
+    child.output = ChildOutput::kTogether;
+    std::string output;
+    const int code = run_command(command, child, kRunLimit, &output);
+    EXPECT_EQ(code, command.size() == 1 ? kExitNoDisplay : 1);
+    EXPECT_THAT(output,
+                HasSubstr("cannot create the display file " + (disk.path() / "display").string() +
+                          ": No space left on device; make room there"));
+    EXPECT_TRUE(std::filesystem::is_empty(disk.path())) << "a half-made file was left";
+  }
 }
 
 // A display whose identity is right but whose every other header field is out of range (a

@@ -1,6 +1,7 @@
 // Faults around the monitor window, for real on a virtual X screen (skipped without Xvfb): the
 // monitor killed while the demonstration plays, the demonstration killed mid-frame under a
-// monitor that then shows the next program, and the monitor's display file cut short.
+// monitor that then shows the next program, the monitor's display file cut short, and the
+// launcher killed outright under its window.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -84,6 +85,23 @@ TEST_F(MonitorFaults, TheMonitorSurvivesItsDisplayFileCutShort) {
       << "the monitor ended";
   monitor.signal(SIGTERM);
   EXPECT_EQ(monitor.wait(kStartLimit), 0);
+}
+
+// The launcher killed outright (no trap of its own runs) while its window shows the menu: the
+// window it started closes with it, and the display is free for the next launcher.
+TEST_F(MonitorFaults, TheWindowClosesWithItsLauncherKilledOutright) {
+  REQUIRE_BUILT(built_demo("series"));
+  ChildOptions options = child_options();
+  options.output = ChildOutput::kTogether;
+  ChildProcess launcher = ChildProcess::start({built_demo("series").string()}, options);
+  const std::int32_t monitor = launcher_window();
+  ASSERT_NE(monitor, 0) << launcher.output();
+  launcher.signal(SIGKILL);
+  ASSERT_EQ(launcher.wait(kStartLimit), 128 + SIGKILL);
+  const ega::Display display = open_display();
+  EXPECT_TRUE(eventually([&] { return !ega::monitor_attached(display.header()); }, kStartLimit))
+      << "the window (pid " << monitor << ") still runs without its launcher";
+  kill(monitor, SIGKILL);  // whatever happened, nothing is left behind
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/machine/picture.h"
 #include "platform/posix/display_file.h"
@@ -40,6 +41,9 @@ std::string full_display(const std::string& input, bool valid_identity) {
   return bytes;
 }
 
+// The picture of an input, as the window and the page take it: one buffer kept for every input.
+std::vector<std::uint8_t> picture_rgba(ega::kPageBytes * 4);
+
 // What users of an accepted display do with its header and pages.
 void use_display(const ega::Display& display) {
   DisplayHeader& header = display.header();
@@ -49,8 +53,7 @@ void use_display(const ega::Display& display) {
   std::uint8_t key = 0;
   for (int i = 0; i < ega::kKeyRingSize + 2 && ega::pop_key(header, key); ++i) {
   }
-  const ega::Picture picture = ega::render_visible(display.memory());
-  check(picture.width == ega::kScreenWidth && picture.height == ega::kScreenHeight);
+  ega::render_visible_rgba(display.memory(), picture_rgba.data());
 }
 
 }  // namespace
@@ -75,9 +78,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (display) use_display(display);
   }
 
-  // The renderer on display memory that no check has seen.
-  auto memory = std::make_unique<DisplayMemory>();
-  std::memcpy(memory.get(), input.data(), std::min(input.size(), sizeof(DisplayMemory)));
-  check(ega::render_visible(*memory).rgb.size() == ega::kPageBytes * 3);
+  // The renderer on display memory that no check has seen, when the display was refused (an
+  // accepted one was rendered above): one picture an input. The memory is kept between inputs,
+  // only what the last input wrote cleared again.
+  if (!error.empty()) {
+    static auto memory = std::make_unique<DisplayMemory>();
+    static std::size_t written = 0;
+    auto* bytes = reinterpret_cast<std::uint8_t*>(memory.get());
+    std::memset(bytes, 0, written);
+    written = std::min(input.size(), sizeof(DisplayMemory));
+    std::memcpy(bytes, input.data(), written);
+    ega::render_visible_rgba(*memory, picture_rgba.data());
+  }
   return 0;
 }

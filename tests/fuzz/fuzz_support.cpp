@@ -139,14 +139,26 @@ void check_header_intact(const ega::DisplayHeader& before, DrawingMayChange may_
   }
 }
 
-void check_pixels_are_colours() {
+// Eight pixels at a time: a colour number has no bit above its low four.
+EGA_FUZZ_UNTRACED void check_pixels_are_colours() {
+  constexpr std::uint64_t kAboveColours = 0xF0F0'F0F0'F0F0'F0F0u;
   for (int page = 0; page < ega::kPageCount; ++page) {
     const std::uint8_t* pixels = ega::program_display().page(page);
-    for (std::size_t i = 0; i < ega::kPageBytes; ++i) {
-      if (pixels[i] < ega::kColourCount) continue;
-      fuzz_require(false, "pixel " + std::to_string(i % ega::kScreenWidth) + "," +
-                              std::to_string(i / ega::kScreenWidth) + " of page " +
-                              std::to_string(page) + " holds " + std::to_string(pixels[i]));
+    for (std::size_t i = 0; i < ega::kPageBytes; i += sizeof(std::uint64_t)) {
+      std::uint64_t eight = 0;
+      std::memcpy(&eight, pixels + i, sizeof eight);
+      if ((eight & kAboveColours) == 0) continue;
+      for (std::size_t k = i; k < i + sizeof eight; ++k) {
+        if (pixels[k] < ega::kColourCount) continue;
+        fuzz_require(false, "pixel " + std::to_string(k % ega::kScreenWidth) + "," +
+                                std::to_string(k / ega::kScreenWidth) + " of page " +
+                                std::to_string(page) + " holds " + std::to_string(pixels[k]));
+      }
     }
   }
+}
+
+EGA_FUZZ_UNTRACED bool all_bytes_are(const std::uint8_t* bytes, std::size_t size,
+                                     std::uint8_t value) {
+  return size == 0 || (bytes[0] == value && std::memcmp(bytes, bytes + 1, size - 1) == 0);
 }

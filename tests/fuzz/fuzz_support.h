@@ -10,6 +10,14 @@
 
 #include "platform/machine/display.h"
 
+// On a checking function of a harness: its own loops over whole pages are left out of the
+// coverage that guides the fuzzer (they would otherwise cost most of each input's time and teach
+// the fuzzer nothing about the code under test); the sanitizers still watch every access.
+#define EGA_FUZZ_UNTRACED __attribute__((no_sanitize("coverage")))
+
+// True when every byte of `bytes` is `value`; untraced.
+bool all_bytes_are(const std::uint8_t* bytes, std::size_t size, std::uint8_t value);
+
 // Once per process: makes a private folder and works in it (for the targets that need no
 // platform).
 void make_fuzz_folder();

@@ -17,7 +17,7 @@
 
 namespace {
 
-constexpr int kMaxCalls = 64;
+constexpr int kMaxCalls = 16;  // a flood fill or an arc may cover the screen: few calls an input
 constexpr int kMaxPolygonPoints = 32;
 constexpr int kNearScreen = 40;  // pixels beyond the screen's sides
 
@@ -31,6 +31,13 @@ std::int16_t coordinate(FuzzedDataProvider& p) {
 // A colour, style or size: mostly small, sometimes anything.
 std::uint16_t value(FuzzedDataProvider& p) {
   if (p.ConsumeIntegralInRange(0, 3) != 0) return p.ConsumeIntegralInRange<std::uint16_t>(0, 40);
+  return p.ConsumeIntegral<std::uint16_t>();
+}
+
+// An arc's radius: an arc costs steps in proportion to it, so one far beyond the screen (which
+// still draws nothing there) comes seldom.
+std::uint16_t radius(FuzzedDataProvider& p) {
+  if (p.ConsumeIntegralInRange(0, 15) != 0) return p.ConsumeIntegralInRange<std::uint16_t>(0, 400);
   return p.ConsumeIntegral<std::uint16_t>();
 }
 
@@ -119,7 +126,7 @@ void one_call(FuzzedDataProvider& p) {
     case 13: {
       const std::int16_t x = coordinate(p), y = coordinate(p);
       const std::uint16_t start = value(p), end = value(p);
-      Arc(x, y, start, end, value(p));
+      Arc(x, y, start, end, radius(p));
       break;
     }
     case 14: {

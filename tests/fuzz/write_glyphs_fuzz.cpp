@@ -35,8 +35,8 @@ bool within(int at, int start, int width) {
 // Which screen columns and rows the cells of a text of `characters` characters at unscaled
 // (x, y) cover: character j covers unscaled columns x + 15j to x + 15j + 15 and rows y + 1 to
 // y + 16.
-void cells(int x, int y, int characters, int xscale, int yscale, std::vector<bool>& columns,
-           std::vector<bool>& rows) {
+EGA_FUZZ_UNTRACED void cells(int x, int y, int characters, int xscale, int yscale,
+                             std::vector<bool>& columns, std::vector<bool>& rows) {
   columns.assign(ega::kScreenWidth, false);
   rows.assign(ega::kScreenHeight, false);
   if (xscale <= 0 || yscale <= 0) return;  // no block has a pixel
@@ -48,6 +48,33 @@ void cells(int x, int y, int characters, int xscale, int yscale, std::vector<boo
   if (characters == 0) return;
   for (int sy = 0; sy < ega::kScreenHeight; ++sy)
     rows[sy] = within(sy, yscale * (y + 1), kGlyphSize * yscale);
+}
+
+// Every pixel painted on the active page lies in a cell of the text and is in the background or
+// the foreground colour; the other page is untouched. Row by row: a row of no cell must be all
+// ground.
+EGA_FUZZ_UNTRACED void check_painted(const std::uint8_t* active, const std::uint8_t* other,
+                                     std::uint8_t ground, std::uint16_t background,
+                                     std::uint16_t foreground, const std::vector<bool>& columns,
+                                     const std::vector<bool>& rows) {
+  const auto other_ground = static_cast<std::uint8_t>((ground + 1) % ega::kColourCount);
+  if (!all_bytes_are(other, ega::kPageBytes, other_ground)) {
+    fuzz_require(false, "the page not active was painted");
+  }
+  for (int sy = 0; sy < ega::kScreenHeight; ++sy) {
+    const std::uint8_t* row = active + static_cast<std::size_t>(sy) * ega::kScreenWidth;
+    if (all_bytes_are(row, ega::kScreenWidth, ground)) continue;
+    for (int sx = 0; sx < ega::kScreenWidth; ++sx) {
+      const std::uint8_t now = row[sx];
+      if (now == ground) continue;
+      fuzz_require(columns[sx] && rows[sy], "pixel " + std::to_string(sx) + "," +
+                                                std::to_string(sy) + " outside the text's cells");
+      fuzz_require(
+          now == (background % ega::kColourCount) || now == (foreground % ega::kColourCount),
+          "pixel " + std::to_string(sx) + "," + std::to_string(sy) + " in colour " +
+              std::to_string(now));
+    }
+  }
 }
 
 }  // namespace
@@ -86,23 +113,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::vector<bool> columns;
   std::vector<bool> rows;
   cells(x, y, text.length / 2, xscale, yscale, columns, rows);
-  const std::uint8_t* active = display.page(page);
-  const std::uint8_t* other = display.page(1 - page);
-  for (int sy = 0; sy < ega::kScreenHeight; ++sy) {
-    for (int sx = 0; sx < ega::kScreenWidth; ++sx) {
-      const std::size_t at = static_cast<std::size_t>(sy) * ega::kScreenWidth + sx;
-      if (other[at] != (ground + 1) % ega::kColourCount)
-        fuzz_require(false, "the page not active was painted");
-      const std::uint8_t now = active[at];
-      if (now == ground) continue;
-      fuzz_require(columns[sx] && rows[sy], "pixel " + std::to_string(sx) + "," +
-                                                std::to_string(sy) + " outside the text's cells");
-      fuzz_require(
-          now == (background % ega::kColourCount) || now == (foreground % ega::kColourCount),
-          "pixel " + std::to_string(sx) + "," + std::to_string(sy) + " in colour " +
-              std::to_string(now));
-    }
-  }
+  check_painted(display.page(page), display.page(1 - page), ground, background, foreground, columns,
+                rows);
   // The drawing colour is still the caller's: a dot drawn by Line takes it.
   Line(0, 0, 0, 0);
   fuzz_require(GetPixel(0, 0) == drawing_colour, "the drawing colour changed");

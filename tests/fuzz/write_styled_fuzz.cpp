@@ -27,6 +27,27 @@ namespace {
 constexpr std::int16_t kLeastScale = -2;
 constexpr std::int16_t kGreatestScale = 16;
 
+// Every pixel of the active page is the ground, the drawing colour or the text's colour; the
+// other page is untouched. A row all of ground is passed over at once.
+EGA_FUZZ_UNTRACED void check_painted(const std::uint8_t* active, const std::uint8_t* other,
+                                     std::uint8_t ground, std::uint8_t drawing_colour,
+                                     std::uint8_t colour) {
+  const auto other_ground = static_cast<std::uint8_t>((ground + 1) % ega::kColourCount);
+  if (!all_bytes_are(other, ega::kPageBytes, other_ground)) {
+    fuzz_require(false, "the page not active was painted");
+  }
+  for (std::size_t at = 0; at < ega::kPageBytes; at += ega::kScreenWidth) {
+    if (all_bytes_are(active + at, ega::kScreenWidth, ground)) continue;
+    for (std::size_t x = at; x < at + ega::kScreenWidth; ++x) {
+      const std::uint8_t now = active[x];
+      if (now == ground || now == drawing_colour || now == colour) continue;
+      fuzz_require(false, "pixel " + std::to_string(x % ega::kScreenWidth) + "," +
+                              std::to_string(x / ega::kScreenWidth) + " in colour " +
+                              std::to_string(now));
+    }
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -60,17 +81,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   check_header_intact(before, DrawingMayChange::kNothing);
   check_pixels_are_colours();
-  const std::uint8_t* active = display.page(page);
-  const std::uint8_t* other = display.page(1 - page);
-  for (std::size_t at = 0; at < ega::kPageBytes; ++at) {
-    if (other[at] != (ground + 1) % ega::kColourCount)
-      fuzz_require(false, "the page not active was painted");
-    const std::uint8_t now = active[at];
-    if (now == ground || now == drawing_colour || now == (colour % ega::kColourCount)) continue;
-    fuzz_require(false, "pixel " + std::to_string(at % ega::kScreenWidth) + "," +
-                            std::to_string(at / ega::kScreenWidth) + " in colour " +
-                            std::to_string(now));
-  }
+  check_painted(display.page(page), display.page(1 - page), ground,
+                static_cast<std::uint8_t>(drawing_colour), static_cast<std::uint8_t>(colour % 16));
   // The drawing colour is still the caller's: a dot drawn by Line takes it.
   Line(0, 0, 0, 0);
   fuzz_require(GetPixel(0, 0) == drawing_colour, "the drawing colour changed");

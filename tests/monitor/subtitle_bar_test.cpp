@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "monitor/subtitle_bar.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -115,6 +116,16 @@ TEST(SubtitleFiles, AreFoundBesideTheMonitorByLanguageNameOnly) {
     want.append(bad).append("' is no language name (such as en)");
     EXPECT_EQ(error, want);
   }
+}
+
+// A folder where the subtitle file should be is named as one that cannot be read, not read as an
+// empty file that lacks every section.
+TEST(SubtitleFiles, AFolderInTheFilesPlaceIsReportedAsUnreadable) {
+  const std::filesystem::path folder = make_temp_dir("ega-subtitles");
+  std::string error;
+  EXPECT_FALSE(ega::read_subtitle_file(folder, error).has_value());
+  EXPECT_EQ(error, folder.string() + " cannot be read: it is a folder");
+  std::filesystem::remove_all(folder);
 }
 
 }  // namespace

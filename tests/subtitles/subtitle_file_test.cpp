@@ -47,6 +47,16 @@ TEST(SubtitleFile, ReadsEveryPlaceWithItsLinesInOrder) {
   EXPECT_TRUE(read->of(Place::kNone).empty());
 }
 
+// A file saved with a byte-order mark in front (as some editors of UTF-8 text do) reads as the
+// same file without it.
+TEST(SubtitleFile, SkipsAByteOrderMarkAtTheStart) {
+  std::string error;
+  const auto read = subtitles::read_subtitles("\xEF\xBB\xBF" + complete_file(), error);
+  ASSERT_TRUE(read.has_value()) << error;
+  EXPECT_EQ(read->of(subtitles::place_at(0)),
+            (std::vector<std::string>{"line of dissolve: title"}));
+}
+
 struct Malformed {
   const char* name;
   std::string text;

@@ -26,6 +26,7 @@
 #include "platform/posix/install_layout.h"
 #include "platform/posix/png.h"
 #include "tools/ega/record.h"
+#include "tools/ega/runtime_files.h"
 
 namespace {
 
@@ -258,7 +259,13 @@ int run_status(const Subcommand& command, const Arguments& arguments) {
   std::printf("program:      %s\n", process_state(ega::load_shared(header.program_pid)).c_str());
   std::printf("monitor:      %s\n", process_state(ega::load_shared(header.monitor_pid)).c_str());
   std::printf("launcher:     %s\n", process_state(ega::load_shared(header.launcher_pid)).c_str());
-  std::printf("recorder:     %s\n", process_state(ega::load_shared(header.recorder_pid)).c_str());
+  // A recorder is told by the lock it holds, not by its pid alone (display_file.h).
+  const std::int32_t recorder = ega::load_shared(header.recorder_pid);
+  std::printf("recorder:     %s\n",
+              recorder == 0 ? "none"
+                            : ("pid " + std::to_string(recorder) +
+                               (ega::recorder_attached(header) ? " (running)" : " (not running)"))
+                                  .c_str());
   std::printf("keys waiting: %u\n", waiting);
   const ega::ControlState controls = ega::read_controls(header);
   std::printf("machine:      %s, speed %s\n",
@@ -607,6 +614,19 @@ int run_record(const Subcommand& command, const Arguments& arguments) {
 }
 
 // ---------------------------------------------------------------------------------------------
+// ega check [FOLDER]
+// ---------------------------------------------------------------------------------------------
+
+// Names each damaged or missing run-time file of the folder, one line each; exit code 1 then.
+int run_check(const Subcommand& command, const Arguments& arguments) {
+  if (arguments.size() > 1) return usage_error(command, "takes at most one folder");
+  const std::filesystem::path folder = arguments.empty() ? "." : arguments[0];
+  const std::vector<std::string> problems = ega::runtime_file_problems(folder);
+  for (const std::string& problem : problems) std::printf("%s\n", problem.c_str());
+  return problems.empty() ? kExitOk : kExitFailure;
+}
+
+// ---------------------------------------------------------------------------------------------
 // ega monitor [ARGUMENTS...]
 // ---------------------------------------------------------------------------------------------
 
@@ -724,6 +744,11 @@ const Subcommand kSubcommands[] = {
      "flip is missed at any speed), other changes once the display is quiet; the time the\n"
      "machine stands paused is left out. Prints how many pictures and flips it took.\n",
      run_record},
+    {"check", "[FOLDER]",
+     "Checks the graphics library's run-time files of FOLDER (the current one by default),\n"
+     "EGAVGA.BGI and TRIP.CHR, as the library reads them; names each one missing or damaged\n"
+     "(exit code 1).\n",
+     run_check},
     {"monitor", "[--integer] [--square] [--fullscreen]",
      "Opens the window that shows the display and feeds its keyboard (ega monitor --help\n"
      "says more).\n",

@@ -238,7 +238,12 @@ INSTANTIATE_TEST_SUITE_P(
                     SpeedText{"fast", std::nullopt}, SpeedText{"-1", std::nullopt},
                     SpeedText{"1001", std::nullopt}, SpeedText{"0.0001", std::nullopt},
                     SpeedText{"1/0", std::nullopt}, SpeedText{"2x", std::nullopt},
-                    SpeedText{"1e3", std::nullopt}, SpeedText{"inf", std::nullopt}));
+                    SpeedText{"1e3", std::nullopt}, SpeedText{"inf", std::nullopt},
+                    // The range's edges are exact: nothing outside is rounded into it.
+                    SpeedText{"1/1000", 1}, SpeedText{"2/2000", 1}, SpeedText{"0.0010", 1},
+                    SpeedText{"1000/1", 1'000'000}, SpeedText{"0.0009", std::nullopt},
+                    SpeedText{"0.0005", std::nullopt}, SpeedText{"1/1001", std::nullopt},
+                    SpeedText{"1000.0001", std::nullopt}, SpeedText{"1000.4", std::nullopt}));
 
 TEST(SpeedNames, AreFractionsBelowOneAndFactorsAbove) {
   const struct {

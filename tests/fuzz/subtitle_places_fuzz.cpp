@@ -1,0 +1,68 @@
+// Fuzz target: the subtitle places reader (subtitles/places.cpp) on arbitrary display pages, as
+// the window and the page run it at every change of the picture. The input is two pages of
+// colour numbers, run-length coded as pairs of bytes (a colour, then how many more pixels of it
+// follow), so that the seeds are real screens of the lessons and a mutation changes a stroke of
+// a caption rather than noise. Whatever the pages hold, the answer is no place or one of the
+// lessons' places, each page order is answered, and a page of the wrong size shows nothing.
+#include <array>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "platform/machine/display.h"
+#include "subtitles/places.h"
+#include "tests/fuzz/fuzz_support.h"
+
+namespace {
+
+void check(bool condition) {
+  if (!condition) std::abort();
+}
+
+// The two pages of the input, each pixel taken as the adapter takes it (its low four bits); what
+// the input leaves out is 0. Kept from one input to the next, and untraced: decoding is the
+// harness's, not the code under test.
+std::array<std::vector<std::uint8_t>, 2> pages = {std::vector<std::uint8_t>(ega::kPageBytes),
+                                                  std::vector<std::uint8_t>(ega::kPageBytes)};
+
+EGA_FUZZ_UNTRACED void decode(const std::uint8_t* data, std::size_t size) {
+  std::size_t page = 0;
+  std::size_t filled = 0;
+  for (std::size_t at = 0; at + 1 < size && page < pages.size(); at += 2) {
+    std::size_t run = std::size_t{data[at + 1]} + 1;
+    while (run > 0 && page < pages.size()) {
+      const std::size_t here = std::min(run, ega::kPageBytes - filled);
+      std::memset(pages[page].data() + filled, data[at] & 0x0F, here);
+      filled += here;
+      run -= here;
+      if (filled == ega::kPageBytes) {
+        ++page;
+        filled = 0;
+      }
+    }
+  }
+  for (; page < pages.size(); ++page, filled = 0) {
+    std::memset(pages[page].data() + filled, 0, ega::kPageBytes - filled);
+  }
+}
+
+bool is_place(subtitles::Place place) {
+  return place == subtitles::Place::kNone ||
+         (subtitles::place_index(place) >= 0 &&
+          subtitles::place_index(place) < subtitles::place_count());
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  decode(data, size);
+  const subtitles::Page first(pages[0]);
+  const subtitles::Page second(pages[1]);
+  check(is_place(subtitles::place_on_screen(first, second)));
+  check(is_place(subtitles::place_on_screen(second, first)));
+  // A page cut short (as a host with a damaged display might hand over) shows nothing.
+  check(subtitles::place_on_screen(first.first(size % ega::kPageBytes), second) ==
+        subtitles::Place::kNone);
+  return 0;
+}
