@@ -32,6 +32,7 @@ constexpr char kUsage[] =
     "       shapes new DIR\n"
     "       shapes check DIR [--glyphs FILE]\n"
     "       shapes sheet DIR OUT.png [--glyphs FILE]\n"
+    "       shapes pack DIR OUT [--glyphs FILE]\n"
     "       shapes export NAME DIR [--data DATA] [--glyphs FILE]\n"
     "       shapes COMMAND --help\n";
 
@@ -47,6 +48,8 @@ constexpr char kFolderHelp[] =
     "                              elements, largest step) and that every compartment is\n"
     "                              neutral at every prompt; one line a broken rule, exit 1\n"
     "  shapes sheet DIR OUT.png    draws its 60 scenes with its apparatus on one contact sheet\n"
+    "  shapes pack DIR OUT         packs the folder, once it reads and builds, as one file OUT\n"
+    "                              that the lesson program plays as it plays the folder\n"
     "  shapes export NAME DIR      writes the compiled lesson NAME (dissolve) as a folder\n";
 
 constexpr char kBuildHelp[] =
@@ -305,11 +308,12 @@ int main(int argc, char** argv) {
   if (all[0] == "build") return build(args);
   if (all[0] == "check") return check(args);
   if (all[0] == "sheet") return sheet(args);
-  if (all[0] == "new" || all[0] == "export") {
+  if (all[0] == "new" || all[0] == "export" || all[0] == "pack") {
     if (wants_help(args)) {
       std::cout << kFolderHelp;
       return 0;
     }
+    if (all[0] == "pack") return shapes::pack_folder(args);
     return all[0] == "new" ? shapes::new_folder(args) : shapes::export_folder(args);
   }
   if (all[0] == "--help" || all[0] == "-h") {
