@@ -34,8 +34,8 @@ bool get(std::string_view bytes, std::size_t& at, int count, std::uint32_t& valu
 bool is_plain_text_name(std::string_view name) {
   if (name.size() < 5 || name.front() == '.' || !name.ends_with(".txt")) return false;
   return std::all_of(name.begin(), name.end(), [](char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-           c == '-' || c == '_' || c == '.';
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
+           c == '_' || c == '.';
   });
 }
 
@@ -113,8 +113,7 @@ bool decode_pack(std::string_view bytes, std::vector<PackedFile>& files, std::st
   return true;
 }
 
-bool read_folder_files(const std::string& dir, std::vector<PackedFile>& files,
-                       std::string& error) {
+bool read_folder_files(const std::string& dir, std::vector<PackedFile>& files, std::string& error) {
   files.clear();
   std::vector<std::string> paths = {kLessonFileName, kStoryFileName};
   for (const char* folder : {kSpriteFolderName, "subtitles"}) {

@@ -41,8 +41,7 @@ bool decode_pack(std::string_view bytes, std::vector<PackedFile>& files, std::st
 
 // The files of the folder `dir` that a pack holds, in the order of their paths; false with
 // `error` when one cannot be read or lesson.txt is missing.
-bool read_folder_files(const std::string& dir, std::vector<PackedFile>& files,
-                       std::string& error);
+bool read_folder_files(const std::string& dir, std::vector<PackedFile>& files, std::string& error);
 
 // Writes `files` into the existing folder `dir`; false with `error` when one cannot be written.
 bool write_folder_files(const std::string& dir, const std::vector<PackedFile>& files,
