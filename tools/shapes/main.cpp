@@ -14,6 +14,7 @@
 #include "tools/shapes/folder_commands.h"
 #include "tools/shapes/lesson_rules.h"
 #include "tools/shapes/lessons.h"
+#include "tools/shapes/preview.h"
 #include "tools/shapes/program_view.h"
 #include "tools/shapes/rules.h"
 #include "tools/shapes/shape_files.h"
@@ -33,6 +34,7 @@ constexpr char kUsage[] =
     "       shapes check DIR [--glyphs FILE]\n"
     "       shapes sheet DIR OUT.png [--glyphs FILE]\n"
     "       shapes pack DIR OUT [--glyphs FILE]\n"
+    "       shapes preview DIR [--no-window]\n"
     "       shapes export NAME DIR [--data DATA] [--glyphs FILE]\n"
     "       shapes COMMAND --help\n";
 
@@ -48,6 +50,9 @@ constexpr char kFolderHelp[] =
     "                              elements, largest step) and that every compartment is\n"
     "                              neutral at every prompt; one line a broken rule, exit 1\n"
     "  shapes sheet DIR OUT.png    draws its 60 scenes with its apparatus on one contact sheet\n"
+    "  shapes preview DIR          plays it in the window (opened if none is) and, each time a\n"
+    "                              file of it is saved, checks it and plays it again from its\n"
+    "                              title; --no-window plays on the display without opening one\n"
     "  shapes pack DIR OUT         packs the folder, once it reads and builds, as one file OUT\n"
     "                              that the lesson program plays as it plays the folder\n"
     "  shapes export NAME DIR      writes the compiled lesson NAME (dissolve) as a folder\n";
@@ -308,12 +313,13 @@ int main(int argc, char** argv) {
   if (all[0] == "build") return build(args);
   if (all[0] == "check") return check(args);
   if (all[0] == "sheet") return sheet(args);
-  if (all[0] == "new" || all[0] == "export" || all[0] == "pack") {
+  if (all[0] == "new" || all[0] == "export" || all[0] == "pack" || all[0] == "preview") {
     if (wants_help(args)) {
       std::cout << kFolderHelp;
       return 0;
     }
     if (all[0] == "pack") return shapes::pack_folder(args);
+    if (all[0] == "preview") return shapes::preview_folder(args);
     return all[0] == "new" ? shapes::new_folder(args) : shapes::export_folder(args);
   }
   if (all[0] == "--help" || all[0] == "-h") {
