@@ -51,8 +51,8 @@ constexpr char kFolderHelp[] =
     "                              neutral at every prompt; one line a broken rule, exit 1\n"
     "  shapes sheet DIR OUT.png    draws its 60 scenes with its apparatus on one contact sheet\n"
     "  shapes preview DIR          plays it in the window (opened if none is) and, each time a\n"
-    "                              file of it is saved, checks it and plays it again from its\n"
-    "                              title; --no-window plays on the display without opening one\n"
+    "                              file of it is saved, checks it and plays it again at the\n"
+    "                              prompt it was at; --no-window opens no window\n"
     "  shapes pack DIR OUT         packs the folder, once it reads and builds, as one file OUT\n"
     "                              that the lesson program plays as it plays the folder\n"
     "  shapes export NAME DIR      writes the compiled lesson NAME (dissolve) as a folder\n";

@@ -1,5 +1,5 @@
-// The preview loop of a lesson folder: the window, the lesson program as a child, and a look at
-// the folder's files every few tenths of a second.
+// The preview loop of a lesson folder: the window, the lesson program as a child, a look at
+// the folder's files every few tenths of a second, and the machine's seek back to the prompt.
 #include "tools/shapes/preview.h"
 
 #include <fcntl.h>
@@ -60,7 +60,8 @@ pid_t start(const std::vector<std::string>& argv, const fs::path& folder) {
   posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
   if (!folder.empty()) posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
   pid_t pid = -1;
-  const int failure = posix_spawn(&pid, argv[0].c_str(), &actions, nullptr, pointers.data(), environ);
+  const int failure =
+      posix_spawn(&pid, argv[0].c_str(), &actions, nullptr, pointers.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
   return failure == 0 ? pid : -1;
 }
@@ -83,20 +84,50 @@ int run(const std::vector<std::string>& argv) {
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-// True when a monitor window is attached to the display (as `ega status` says).
-bool monitor_attached(const fs::path& ega) {
+// What `ega status` says of the display: whether a monitor window is attached, and the prompt
+// the lesson waits at (-1 when none).
+struct Status {
+  bool monitor = false;
+  int prompt = -1;
+};
+
+Status display_status(const fs::path& ega) {
+  Status status;
+  // The path is ours (found beside this program), quoted for the shell.
   std::string command = "'";
   command.append(ega.string()).append("' status 2>/dev/null");
   std::FILE* pipe = popen(command.c_str(), "r");
-  if (pipe == nullptr) return false;
+  if (pipe == nullptr) return status;
   char line[256];
-  bool attached = false;
   while (std::fgets(line, sizeof line, pipe) != nullptr) {
     const std::string text = line;
-    if (text.starts_with("monitor:") && text.find("(running)") != std::string::npos) attached = true;
+    if (text.starts_with("monitor:") && text.find("(running)") != std::string::npos) {
+      status.monitor = true;
+    }
+    int prompt = 0;
+    if (text.starts_with("prompt:") && std::sscanf(text.c_str(), "prompt: %d", &prompt) == 1) {
+      status.prompt = prompt;
+    }
   }
   pclose(pipe);
-  return attached;
+  return status;
+}
+
+// Plays the lesson again and, once it waits at its title, brings it back to `prompt` with the
+// machine's seek; the new lesson's pid.
+pid_t play_at(const fs::path& lesson, const fs::path& dir, const fs::path& data,
+              const fs::path& ega, int prompt) {
+  const pid_t pid = start({lesson.string(), dir.string()}, data);
+  if (pid <= 0 || prompt <= 0) return pid;
+  for (int tries = 0; tries < 50 && !interrupted; ++tries) {
+    if (waitpid(pid, nullptr, WNOHANG | WNOWAIT) == pid) return pid;
+    if (display_status(ega).prompt >= 0) {
+      run({ega.string(), "seek", std::to_string(prompt)});
+      return pid;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  return pid;
 }
 
 }  // namespace
@@ -139,9 +170,9 @@ int preview_folder(std::vector<std::string> args) {
   std::signal(SIGINT, on_interrupt);
   std::signal(SIGTERM, on_interrupt);
   pid_t monitor = -1;
-  if (window && !monitor_attached(ega_tool)) {
+  if (window && !display_status(ega_tool).monitor) {
     monitor = start({ega_tool.string(), "monitor"}, {});
-    for (int tries = 0; tries < 50 && !monitor_attached(ega_tool); ++tries) {
+    for (int tries = 0; tries < 50 && !display_status(ega_tool).monitor; ++tries) {
       std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
   }
@@ -172,11 +203,14 @@ int preview_folder(std::vector<std::string> args) {
     const FolderState now = folder_state(dir);
     if (now == seen) continue;
     seen = now;
+    const int prompt = playing > 0 ? display_status(ega_tool).prompt : -1;
     stop(playing);
     std::cout << "shapes preview: " << rest[0] << " changed; checking it and playing it again "
-              << "from its title" << std::endl;
+              << (prompt > 0 ? "at prompt " + std::to_string(prompt)
+                             : std::string("from its title"))
+              << std::endl;
     run({check, "check", dir.string()});
-    playing = start({lesson.string(), dir.string()}, data);
+    playing = play_at(lesson, dir, data, ega_tool, prompt);
   }
   stop(playing);
   stop(monitor);

@@ -1,8 +1,8 @@
 // `shapes preview DIR`: plays a lesson folder in the window with the `lesson` program and, each
-// time a file of the folder is saved, checks it and plays it again, until Ctrl-C or the window
-// closes. A lesson that no longer reads shows the reader's message on the screen (the lesson
-// program writes it there) and plays again at the next save. This first version starts the
-// lesson again from its title; going back to the prompt it was at waits for the machine's seek.
+// time a file of the folder is saved, checks it and plays it again at the prompt it was at (the
+// machine's seek, `ega seek`), until Ctrl-C or the window closes. A lesson that no longer reads
+// shows the reader's message on the screen (the lesson program writes it there) and plays
+// again at the next save.
 #pragma once
 
 #include <string>
