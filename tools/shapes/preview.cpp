@@ -8,12 +8,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
 #include <map>
+#include <sstream>
 #include <thread>
 
 #include "lesson/glyph_file.h"
@@ -91,16 +93,40 @@ struct Status {
   int prompt = -1;
 };
 
+// The standard output of `argv`, run to its end with no shell between.
+std::string output_of(const std::vector<std::string>& argv) {
+  int ends[2];
+  if (pipe(ends) != 0) return "";
+  std::vector<char*> pointers;
+  for (const std::string& arg : argv) pointers.push_back(const_cast<char*>(arg.c_str()));
+  pointers.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_adddup2(&actions, ends[1], STDOUT_FILENO);
+  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addclose(&actions, ends[0]);
+  pid_t pid = -1;
+  const int failure =
+      posix_spawn(&pid, argv[0].c_str(), &actions, nullptr, pointers.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  close(ends[1]);
+  std::string out;
+  char buffer[512];
+  ssize_t count = 0;
+  while ((count = read(ends[0], buffer, sizeof buffer)) > 0 || (count < 0 && errno == EINTR)) {
+    if (count > 0) out.append(buffer, static_cast<std::size_t>(count));
+  }
+  close(ends[0]);
+  if (failure == 0) waitpid(pid, nullptr, 0);
+  return out;
+}
+
 Status display_status(const fs::path& ega) {
   Status status;
-  // The path is ours (found beside this program), quoted for the shell.
-  std::string command = "'";
-  command.append(ega.string()).append("' status 2>/dev/null");
-  std::FILE* pipe = popen(command.c_str(), "r");
-  if (pipe == nullptr) return status;
-  char line[256];
-  while (std::fgets(line, sizeof line, pipe) != nullptr) {
-    const std::string text = line;
+  std::istringstream lines(output_of({ega.string(), "status"}));
+  std::string text;
+  while (std::getline(lines, text)) {
     if (text.starts_with("monitor:") && text.find("(running)") != std::string::npos) {
       status.monitor = true;
     }
@@ -109,7 +135,6 @@ Status display_status(const fs::path& ega) {
       status.prompt = prompt;
     }
   }
-  pclose(pipe);
   return status;
 }
 
