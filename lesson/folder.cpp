@@ -45,11 +45,9 @@
 //   largest-step PIXELS           how far a particle may move from one scene to the next
 #include "lesson/folder.h"
 
-#include <algorithm>
 #include <charconv>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 
 #include "lesson/scenes.h"
 #include "platform/graphics/graph.h"
@@ -308,6 +306,11 @@ class Reader {
     std::string bytes;
     char32_t bad = 0;
     if (!to_gb2312_text(utf8, glyphs_, bytes, bad)) {
+      if (bad < 0x80) {
+        throw Problem{"the character '" + utf8_character(bad) +
+                      "' is not in the glyph file: captions take full-width signs (Ａ, １, "
+                      "＋, and '　' for a blank) instead of ASCII ones"};
+      }
       throw Problem{"the character '" + utf8_character(bad) +
                     "' is not in the glyph file (GB2312 Chinese characters and full-width "
                     "signs only)"};

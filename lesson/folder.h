@@ -11,6 +11,7 @@
 
 #include "lesson/glyph_file.h"
 #include "lesson/lesson.h"
+#include "lesson/scenes.h"
 
 namespace lesson {
 
@@ -29,9 +30,8 @@ struct DrawCommand {
 
 // The commands drawn over every frame of the scenes first to last.
 struct ApparatusPart {
-  int first = 1, last = kSceneCountLimit;
+  int first = 1, last = kSceneCount;
   std::vector<DrawCommand> commands;
-  static constexpr int kSceneCountLimit = 60;
 };
 
 // A particle that the checker counts: its sprite, formula and charge (in elementary charges).

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "lesson/folder.h"
+#include "lesson/lesson_pack.h"
 #include "platform/graphics/graph.h"
 #include "tests/support/temp_dir.h"
 
@@ -189,6 +190,53 @@ TEST(GlyphFile, TextsTurnIntoGb2312BytesOrNameTheirFirstStranger) {
   EXPECT_EQ(bad, U'x');
   EXPECT_FALSE(lesson::to_gb2312_text("\xE6\xBA", glyphs(), bytes, bad));  // cut short
   EXPECT_EQ(bad, 0xFFFDu);
+}
+
+TEST(LessonPack, KeepsEveryFileOfTheFolder) {
+  const std::vector<lesson::PackedFile> files = {{"lesson.txt", "title\n"},
+                                                 {"sprites/01-h2o.txt", std::string("a\0b", 3)},
+                                                 {"story.txt", ""},
+                                                 {"subtitles/en.txt", "[title]\n"}};
+  std::vector<lesson::PackedFile> read;
+  std::string error;
+  ASSERT_TRUE(lesson::decode_pack(lesson::encode_pack(files), read, error)) << error;
+  ASSERT_EQ(read.size(), files.size());
+  for (std::size_t i = 0; i < files.size(); ++i) {
+    EXPECT_EQ(read[i].path, files[i].path);
+    EXPECT_EQ(read[i].contents, files[i].contents);
+  }
+}
+
+// A pack names no file outside the folder it is unpacked into, and a damaged one says where.
+TEST(LessonPack, RefusesPathsOutsideALessonFolderAndDamage) {
+  const auto pack_of = [](const std::string& path) {
+    return lesson::encode_pack({{"lesson.txt", "x"}, {path, "y"}});
+  };
+  const std::string good = lesson::encode_pack({{"lesson.txt", "title\n"}});
+  struct Case {
+    const char* name;
+    std::string bytes;
+    std::string message;
+  };
+  const Case cases[] = {
+      {"parent folder", pack_of("../lesson.txt"), "file 2 of 2: '../lesson.txt' is no file"},
+      {"absolute", pack_of("/etc/passwd"), "file 2 of 2: '/etc/passwd' is no file"},
+      {"out of sprites", pack_of("sprites/../../x.txt"), "file 2 of 2: 'sprites/../../x.txt'"},
+      {"hidden", pack_of("sprites/.x.txt"), "file 2 of 2: 'sprites/.x.txt' is no file"},
+      {"another file", pack_of("run.sh"), "file 2 of 2: 'run.sh' is no file"},
+      {"twice", pack_of("lesson.txt"), "file 2 of 2: lesson.txt is packed twice"},
+      {"cut short", good.substr(0, good.size() - 3), "file 1 of 1 (lesson.txt): the pack ends"},
+      {"bytes after", good + "z", "1 bytes after the last file"},
+      {"no signature", "LESSONPX" + good.substr(8), "not a packed lesson"},
+      {"version 2", good.substr(0, 8) + std::string("\2\0", 2) + good.substr(10),
+       "a packed lesson of version 2, not 1"},
+  };
+  for (const Case& c : cases) {
+    std::vector<lesson::PackedFile> read;
+    std::string error;
+    EXPECT_FALSE(lesson::decode_pack(c.bytes, read, error)) << c.name;
+    EXPECT_EQ(error.substr(0, c.message.size()), c.message) << c.name << ": " << error;
+  }
 }
 
 }  // namespace

@@ -224,7 +224,11 @@ INSTANTIATE_TEST_SUITE_P(
         CommandLineCase{"WindowOptionWithoutAWindow",
                         {"--headless", "--square"},
                         2,
-                        "series: --square is an option of the window, and --headless opens none"}),
+                        "series: --square is an option of the window, and --headless opens none"},
+        CommandLineCase{"LessonThatIsNoFolder",
+                        {"--lesson", "no-such-folder"},
+                        2,
+                        "series: no-such-folder is no lesson folder: it has no lesson.txt"}),
     [](const testing::TestParamInfo<CommandLineCase>& test) { return test.param.name; });
 
 // The title of the monitor's window once it holds `text`; what it held last otherwise.
@@ -283,6 +287,31 @@ int run_headless(const ChildOptions& base, const fs::path& program, const fs::pa
   const std::optional<int> code = series.wait(kSeriesLimit);
   output = series.output();
   return code.value_or(-1);
+}
+
+// --lesson DIR plays the folder first, then the menu comes as always.
+TEST_F(MonitorTest, HeadlessSeriesPlaysALessonFolderThenShowsTheMenu) {
+  REQUIRE_BUILT(built_demo("series"));
+  const fs::path lesson = folder_ / "my-lesson";
+  ASSERT_EQ(run_command({(fs::path(EGA_BINARY_DIR) / "shapes").string(), "new", lesson.string()},
+                        child_options(), kStartLimit),
+            0);
+  const fs::path pictures = folder_ / "pictures";
+  ChildOptions options = child_options();
+  options.environment.push_back("EGA_SNAPSHOTS=" + pictures.string());
+  options.folder = folder_;
+  options.output = ChildOutput::kTogether;
+  ChildProcess series = ChildProcess::start(
+      {built_demo("series").string(), "--headless", "--lesson", lesson.string()}, options);
+  series.write_input("\r\r\r4");
+  series.close_input();
+  const std::optional<int> code = series.wait(kSeriesLimit);
+  ASSERT_EQ(code.value_or(-1), 0) << series.output();
+  for (const char* shot : {"001.png", "002.png", "003.png"}) {
+    EXPECT_TRUE(fs::exists(pictures / "lesson-my-lesson" / shot)) << shot << series.output();
+  }
+  EXPECT_FALSE(fs::exists(pictures / "lesson-my-lesson" / "004.png"));
+  EXPECT_TRUE(fs::exists(pictures / "menu-1.png")) << series.output();
 }
 
 TEST_F(MonitorTest, HeadlessPicturesGoIntoANamedFolderOfTheCurrentFolderWhenNoneIsAsked) {

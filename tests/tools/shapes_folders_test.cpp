@@ -1,9 +1,10 @@
 // The `shapes` commands on lesson folders: `new` writes a lesson that `check` passes, `check`
 // names the file and line of each rule a damaged copy breaks (charge at a prompt, a character
 // outside the glyph file, a particle outside its run's box), `sheet` draws it, and `new`
-// refuses to write over a folder that holds something.
+// refuses to write over a folder that holds something; `preview` plays it again at each save.
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <filesystem>
 #include <string>
 
@@ -79,6 +80,38 @@ TEST_F(ShapesFolder, AParticleOutsideItsRunsBoxIsNamed) {
   edit("story.txt", "  1  120,250", "  1  120,100");
   EXPECT_EQ(shapes({"check", lesson().string()}), 1);
   EXPECT_NE(out_.find("story.txt: scene 1"), std::string::npos) << out_;
+}
+
+// Collects the child's output until it holds `text`; false when the limit passes first.
+bool wait_for_output(ChildProcess& child, const std::string& text) {
+  for (int tries = 0; tries < 100; ++tries) {
+    if (child.output().find(text) != std::string::npos) return true;
+    if (child.wait(std::chrono::milliseconds(100)).has_value()) {
+      return child.output().find(text) != std::string::npos;
+    }
+  }
+  return false;
+}
+
+// Without a window the lesson finds no key and ends; each save plays it again, and a lesson
+// that no longer reads says why, until the preview is interrupted.
+TEST_F(ShapesFolder, PreviewPlaysTheLessonAgainAtEverySave) {
+  ChildOptions options;
+  options.environment = {"EGA_DISPLAY=" + (root_ / "display").string()};
+  options.unset_prefix = "EGA_";
+  options.output = ChildOutput::kTogether;
+  ChildProcess preview = ChildProcess::start(
+      {(fs::path(EGA_BINARY_DIR) / "shapes").string(), "preview", lesson().string(), "--no-window"},
+      options);
+  ASSERT_TRUE(wait_for_output(preview, "the lesson ended (exit code 66)")) << preview.output();
+  edit("lesson.txt", "run 1-10 pause 100", "run 1-10 pause 101");
+  ASSERT_TRUE(wait_for_output(preview, "changed; checking it and playing it again"))
+      << preview.output();
+  EXPECT_TRUE(wait_for_output(preview, "expected the pause as a multiple of 5 milliseconds"))
+      << preview.output();
+  EXPECT_TRUE(wait_for_output(preview, "the lesson ended (exit code 65)")) << preview.output();
+  preview.signal(SIGINT);
+  EXPECT_EQ(preview.wait(std::chrono::seconds(10)), 0) << preview.output();
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "cells/lesson.h"
 #include "dissolve/lesson.h"
 #include "lesson/folder.h"
+#include "lesson/lesson_pack.h"
 #include "tools/shapes/folder_rules.h"
 #include "tools/shapes/lesson_build.h"
 #include "tools/shapes/lesson_export.h"
@@ -37,7 +38,7 @@ std::string take_glyph_file(std::vector<std::string>& args) {
   const fs::path self = fs::read_symlink("/proc/self/exe", ignored).parent_path();
   for (const fs::path& candidate :
        {fs::path(lesson::kGlyphFileName), self / "demo" / lesson::kGlyphFileName,
-        self / "../share/chemistry-demonstrations" / lesson::kGlyphFileName}) {
+        (self / EGA_DATA_FROM_BIN / lesson::kGlyphFileName).lexically_normal()}) {
     if (fs::exists(candidate)) return candidate.string();
   }
   return (self / "demo" / lesson::kGlyphFileName).string();
@@ -172,6 +173,37 @@ int sheet_folder(const std::string& dir, const std::string& output, std::vector<
     std::cerr << "shapes sheet: " << error << "\n";
     return kFolderExitProblems;
   }
+  return 0;
+}
+
+int pack_folder(std::vector<std::string> args) {
+  if (args.size() < 2) {
+    std::cerr << "usage: shapes pack DIR OUT [--glyphs FILE]\n";
+    return kFolderExitUsage;
+  }
+  const std::string dir = args[0];
+  const std::string output = args[1];
+  args.erase(args.begin(), args.begin() + 2);
+  // Only a lesson that reads and builds is packed: the page has no tool to say what is wrong.
+  static lesson::GlyphFile glyphs;
+  static lesson::LessonFolder folder;
+  LessonFiles files;
+  if (!load_folder(dir, args, glyphs, folder, files)) return kFolderExitProblems;
+  std::vector<lesson::PackedFile> packed;
+  std::string error;
+  if (!lesson::read_folder_files(dir, packed, error)) {
+    std::cerr << "shapes pack: " << error << "\n";
+    return kFolderExitProblems;
+  }
+  std::ofstream out(output, std::ios::binary | std::ios::trunc);
+  out << lesson::encode_pack(packed);
+  out.close();
+  if (!out) {
+    std::cerr << "shapes pack: " << output << ": cannot be written\n";
+    return kFolderExitProblems;
+  }
+  std::cout << "shapes pack: " << output << " holds the " << packed.size() << " files of " << dir
+            << "\n";
   return 0;
 }
 

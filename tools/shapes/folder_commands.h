@@ -1,4 +1,4 @@
-// The shapes tool's commands on lesson folders: new, check, sheet and export (the last writes
+// The shapes tool's commands on lesson folders: new, check, sheet, pack and export (the last writes
 // a compiled lesson's table as a folder). Each returns the tool's exit code: 0, 1 for problems
 // found, 2 for a usage error.
 #pragma once
@@ -18,5 +18,6 @@ int new_folder(std::vector<std::string> args);
 int check_folder(std::vector<std::string> args);
 int sheet_folder(const std::string& dir, const std::string& output, std::vector<std::string> args);
 int export_folder(std::vector<std::string> args);
+int pack_folder(std::vector<std::string> args);
 
 }  // namespace shapes

@@ -17,6 +17,7 @@
 #include "tools/shapes/folder_commands.h"
 #include "tools/shapes/lesson_rules.h"
 #include "tools/shapes/lessons.h"
+#include "tools/shapes/preview.h"
 #include "tools/shapes/program_view.h"
 #include "tools/shapes/rules.h"
 #include "tools/shapes/shape_files.h"
@@ -35,6 +36,8 @@ constexpr char kUsage[] =
     "       shapes new DIR\n"
     "       shapes check DIR [--glyphs FILE]\n"
     "       shapes sheet DIR OUT.png [--glyphs FILE]\n"
+    "       shapes pack DIR OUT [--glyphs FILE]\n"
+    "       shapes preview DIR [--no-window]\n"
     "       shapes export NAME DIR [--data DATA] [--glyphs FILE]\n"
     "       shapes COMMAND --help\n";
 
@@ -50,6 +53,11 @@ constexpr char kFolderHelp[] =
     "                              elements, largest step) and that every compartment is\n"
     "                              neutral at every prompt; one line a broken rule, exit 1\n"
     "  shapes sheet DIR OUT.png    draws its 60 scenes with its apparatus on one contact sheet\n"
+    "  shapes preview DIR          plays it in the window (opened if none is) and, each time a\n"
+    "                              file of it is saved, checks it and plays it again at the\n"
+    "                              prompt it was at; --no-window opens no window\n"
+    "  shapes pack DIR OUT         packs the folder, once it reads and builds, as one file OUT\n"
+    "                              that the lesson program plays as it plays the folder\n"
     "  shapes export NAME DIR      writes the compiled lesson NAME (dissolve) as a folder\n";
 
 constexpr char kBuildHelp[] =
@@ -334,11 +342,13 @@ int main(int argc, char** argv) {
   if (all[0] == "build") return build(args);
   if (all[0] == "check") return check(args);
   if (all[0] == "sheet") return sheet(args);
-  if (all[0] == "new" || all[0] == "export") {
+  if (all[0] == "new" || all[0] == "export" || all[0] == "pack" || all[0] == "preview") {
     if (wants_help(args)) {
       std::cout << kFolderHelp;
       return 0;
     }
+    if (all[0] == "pack") return shapes::pack_folder(args);
+    if (all[0] == "preview") return shapes::preview_folder(args);
     return all[0] == "new" ? shapes::new_folder(args) : shapes::export_folder(args);
   }
   if (all[0] == "--help" || all[0] == "-h") {
