@@ -132,18 +132,19 @@ std::vector<BarRow> rows_at(const std::vector<std::vector<Word>>& lines, int tex
 }  // namespace
 
 BarRows set_bar_rows(const std::vector<std::string>& lines, int width, int height,
-                     const MeasureText& measure) {
+                     const MeasureText& measure, int smallest_text_size) {
   std::vector<std::vector<Word>> words;
   for (const std::string& line : lines) words.push_back(words_of(line));
   BarRows set;
-  set.text_size = ega::bar_text_size(width);
+  const int smallest = std::max(ega::kBarSmallestText, smallest_text_size);
+  set.text_size = std::max(ega::bar_text_size(width), smallest_text_size);
   while (true) {
     const int margin = set.text_size;
     set.rows = rows_at(words, set.text_size, width - 2 * margin, measure);
     set.row_height = ega::bar_row_height(set.text_size);
     const int needed = static_cast<int>(set.rows.size()) * set.row_height;
-    if (needed <= height || set.text_size <= ega::kBarSmallestText) return set;
-    set.text_size = std::max(ega::kBarSmallestText, static_cast<int>(set.text_size * kTextStep));
+    if (needed <= height || set.text_size <= smallest) return set;
+    set.text_size = std::max(smallest, static_cast<int>(set.text_size * kTextStep));
   }
 }
 

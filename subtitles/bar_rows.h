@@ -44,9 +44,10 @@ struct BarRows {
 // The rows of `lines` (a place's subtitle lines, '*' marking the emphasis, as read_subtitles
 // gives them) in a bar `width` x `height` pixels: each line from a new row, each row at most
 // the width less a margin of one text size on either side (a word longer than that has a row
-// of its own). The text size is the view's for the width; while the rows do not fit the
-// height it steps down by a tenth, to the smallest size at the least.
+// of its own). The text size is the view's for the width (or `smallest_text_size`, when that
+// is larger: a host that keeps its text readable on a narrow bar); while the rows do not fit the
+// height it steps down by a tenth, to the smallest size (or `smallest_text_size`) at the least.
 BarRows set_bar_rows(const std::vector<std::string>& lines, int width, int height,
-                     const MeasureText& measure);
+                     const MeasureText& measure, int smallest_text_size = 0);
 
 }  // namespace subtitles

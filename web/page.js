@@ -2,10 +2,12 @@
 // emulated display lives in an idle instance of a program's module (the machine); the menu and
 // each lesson (dissolve, cells, balance: one module, the lesson named as its argument) run in a
 // fresh instance of their own, the display carried in before and out after, so that a lesson
-// finds the graphics mode the menu left on. The canvas shows what the
-// display shows through the module's renderer; keys go in by the browser's names through the
-// module's key table. Settings in the address:
-//   ?speed=N       the machine's speed, as EGA_SPEED (2 twice as fast; 0 or max skips pauses)
+// finds the graphics mode the menu left on. Each module's code is compiled once and only
+// instantiated for every run. The canvas shows what the display shows through the module's
+// renderer; keys go in by the browser's names through the module's key table. Settings in the
+// address:
+//   ?speed=N       the machine's speed, as EGA_SPEED, from 1/4 to 1000 (2 twice as fast, 1/2
+//                  half as fast); 0 or max skips pauses. Anything else is refused, in words.
 //   ?leave-out=F   runs the programs without their run-time file F, to show what then happens
 //   ?snapshots     keeps the picture at every prompt (the tests compare them)
 //   ?subtitles=L   the lessons' captions in language L (en) in a bar under the picture; the
@@ -16,7 +18,7 @@
 // reaches no program), Ctrl+F10 one frame, Ctrl+F11 and Ctrl+F12 slower and faster, Ctrl+F9
 // stops the lesson (the menu again); the presenter's PageUp and Left go back one prompt, Home,
 // F5 and Shift+F5 to the lesson's title, B and . blank the picture. Ctrl+F1 or the Keys button
-// lists them all; Esc closes the list.
+// lists them all; Esc closes the list. Tab and Shift+Tab are the page's, to reach its controls.
 'use strict';
 
 (function () {
@@ -25,7 +27,8 @@
   const kStretchedHeight = 480;  // the 4:3 picture a CRT shows
   const kRgbaBytes = 4;
   const kEnterButton = { left: 580, top: 327, right: 630, bottom: 347 };  // the prompt's button
-  const kTapMargin = 6;  // pixels of the display around the button that a finger may hit
+  const kTapMargin = 6;  // pixels of the display around the button that a finger may hit ...
+  const kSmallestTapZone = 44;  // ... and at least this many CSS pixels square around its middle
   const kCtrl = 1;
   const kAlt = 2;
   const kNumLock = 4;
@@ -44,10 +47,18 @@
   // The presenter's other keys (off with ?presenter-keys=off too): back, restart, blank.
   const kPresenterCommands = { PageUp: kBack, ArrowLeft: kBack, Home: kRestart, F5: kRestart,
                                KeyB: kBlank, Period: kBlank };
+  // Speeds as the machine keeps them: thousandths of real time, an unsigned 32-bit number.
+  const kSpeedOne = 1000;
   const kSpeedNoPauses = 0xFFFFFFFF;
+  // What ?speed= may ask for: from a quarter of real time (the slowest step of Ctrl+F11) to a
+  // thousand times it, or no pauses. Slower would stall a lesson for whoever opens the link.
+  const kSlowestPageSpeed = 0.25;
+  const kFastestPageSpeed = 1000;
   // The keys a presenter's remote sends to go on: each gives Enter (off with ?presenter-keys=off).
   const kPresenterKeys = ['PageDown', 'ArrowRight', 'ArrowDown', 'Space'];
   const kModifierKeys = /^(Shift|Control|Alt|Meta|CapsLock|NumLock|ScrollLock)/;
+  // The keys that move the focus between the page's controls: never the program's.
+  const kFocusKeys = ['Tab'];
   // The menu's choices that play a lesson, by their key.
   const kLessons = { 49: 'dissolve', 50: 'cells', 51: 'balance' };
   const kKeyNameBytes = 63;
@@ -57,6 +68,32 @@
   const kBarColour = '#181818';
   const kBarEmphasis = '#aa0000';
   const kBarFont = 'system-ui, sans-serif';
+  // The bar's text is never smaller than this (CSS pixels): below it the bar is the one of a
+  // picture 32 times as wide (the window's own rule) with room for two rows more, as a narrow
+  // bar breaks a line into more rows, and the picture shrinks to make room.
+  const kSmallestBarText = 16;
+  const kBarTextDivisor = 32;
+  const kBarRowSpacing = 1.2;  // a row's height, in text sizes, as the view has it
+  const kNarrowBarMoreRows = 2;
+  // The smallest screen area the page lays out (CSS pixels), however little room is left.
+  const kSmallestScreen = 120;
+
+  // What each program's end means, in a user's words, by its exit code.
+  const kEndings = {
+    1: 'the graphics could not be started: a file it needs is missing or damaged',
+    2: 'a file it needs is missing',
+    3: 'a file it needs is missing',
+    4: 'too many files are open',
+    5: 'a file it needs cannot be read',
+    100: 'a file it needs is damaged (it ends too soon)',
+    103: 'a file it needs could not be read',
+    106: 'a file it needs is damaged',
+    203: 'it ran out of memory',
+    255: 'it was stopped with Ctrl-Break',
+    66: 'it waited for a key that can never come',
+    69: 'the emulated display cannot be used',
+    78: 'a setting of the emulated machine cannot be used',
+  };
 
   const address = new URLSearchParams(location.search);
   const settings = {
@@ -68,12 +105,16 @@
   };
   const view = { square: false, integer: false };
 
+  const main = document.querySelector('main');
   const screen = document.getElementById('screen');
+  const panel = document.getElementById('panel');
   const canvas = document.getElementById('display');
   const context = canvas.getContext('2d');
   const picture = context.createImageData(kWidth, kHeight);
   const output = document.getElementById('output');
   const status = document.getElementById('status');
+  const badge = document.getElementById('badge');
+  const message = document.getElementById('message');
   const bar = document.getElementById('subtitles');
   const subtitles = {
     on: false,
@@ -81,7 +122,7 @@
     loaded: false,
     place: -1,  // shown in the bar now; -1 none yet
     lines: [],
-    size: { width: 0, height: 0, ratio: 1 },  // the bar's, in device pixels, as last laid out
+    size: { width: 0, height: 0, ratio: 1, smallest: 0 },  // the bar's, in device pixels, as laid out
   };
 
   const state = {
@@ -92,9 +133,15 @@
     shownCounter: -1,   // ... at which change counter
     shownBlank: false,  // ... blanked
     choiceWaiter: null, // the launcher, waiting for a key
+    restartWaiter: null,// the series' end, waiting for a key or a tap to start again
+    earlyKeys: [],      // keys pressed before the machine was there, given to it once it is
     screenshots: 0,
     drawPending: false,
+    hint: '',           // what the status says while nothing else needs saying
+    lastInput: 'keyboard',  // how the person last gave something: 'pointer' or 'keyboard'
   };
+  // Each program's compiled code, made by its first instance (platform/browser/compile_once.js).
+  const compiled = { menu: {}, lessons: {} };
 
   // What the tests and the measuring script read.
   const record = {
@@ -106,7 +153,10 @@
     output: [],      // the lines the programs wrote
     menuShownAt: null,
     ended: null,     // { message, code } once the series has ended
+    starts: 1,       // how many times the series has started
     subtitle: null,  // { place, lines } that the bar shows, while it is on
+    draws: 0,        // pictures put on the canvas
+    screenshots: 0,  // screenshots saved
   };
   window.series = record;
 
@@ -130,17 +180,97 @@
   })();
 
   // ------------------------------------------------------------------------------------------
-  // Messages.
+  // Messages: what the programs write, in the box under the controls (the run that runs now
+  // and the one before it); the status line; and what the person must know, over the picture.
   // ------------------------------------------------------------------------------------------
+  const written = { page: [], run: [] };  // the page's own notes, and the runs' lines
+
+  function showOutput() {
+    const lines = written.page.concat(written.run);
+    output.hidden = lines.length === 0;
+    output.textContent = lines.map(function (line) { return line + '\n'; }).join('');
+  }
+
+  // A line a program wrote: shown until the next program starts.
   function write(line) {
     const text = String(line).replace(/\r$/, '');
     record.output.push(text);
-    output.hidden = false;
-    output.textContent += text + '\n';
+    written.run.push(text);
+    showOutput();
   }
 
-  function say(message) {
-    status.textContent = message;
+  // A note of the page's own, such as subtitles that cannot be had: shown for good.
+  function note(line) {
+    written.page.push(line);
+    showOutput();
+  }
+
+  function clearOutput() {
+    written.run = [];
+    showOutput();
+  }
+
+  function say(text) {
+    status.textContent = text;
+  }
+
+  // Shows `lines` over the picture (the first one as its heading), with a link `action`
+  // ({ text, href }) when given; nothing for none.
+  function showMessage(lines, action) {
+    if (!lines) {
+      message.hidden = true;
+      message.replaceChildren();
+      return;
+    }
+    const parts = lines.map(function (line, i) {
+      const part = document.createElement(i === 0 ? 'strong' : 'p');
+      part.textContent = line;
+      return part;
+    });
+    if (action) {
+      const link = document.createElement('a');
+      link.textContent = action.text;
+      link.href = action.href;
+      parts.push(link);
+    }
+    message.replaceChildren.apply(message, parts);
+    message.hidden = false;
+  }
+
+  // ------------------------------------------------------------------------------------------
+  // The address's speed, checked before anything runs.
+  // ------------------------------------------------------------------------------------------
+  // A number as the machine reads one: digits and at most one point.
+  function plainNumber(text) {
+    return /^(\d+\.?\d*|\.\d+)$/.test(text) && text.length <= 32 ? Number(text) : null;
+  }
+
+  // The factor of real time that `text` asks for ("2", "0.5", "1/4"; 0 for "max" or "0"), or
+  // null when it is none or lies outside what the page plays.
+  function pageSpeed(text) {
+    if (text === 'max') return 0;
+    const halves = text.split('/');
+    if (halves.length > 2) return null;
+    const numbers = halves.map(plainNumber);
+    if (numbers.includes(null) || (numbers.length === 2 && numbers[1] === 0)) return null;
+    const factor = numbers.length === 2 ? numbers[0] / numbers[1] : numbers[0];
+    if (factor === 0) return 0;
+    return factor >= kSlowestPageSpeed && factor <= kFastestPageSpeed ? factor : null;
+  }
+
+  // What is wrong with the address, in words; null when nothing is.
+  function addressProblem() {
+    if (settings.speed === null || pageSpeed(settings.speed) !== null) return null;
+    const withoutSpeed = new URLSearchParams(address);
+    withoutSpeed.delete('speed');
+    const query = withoutSpeed.toString();
+    return {
+      lines: ['The address asks for a speed the lessons cannot play.',
+              '?speed=' + settings.speed + ' is not a speed from 1/4 to 1000: write a number ' +
+              'such as 2 (twice as fast), 0.5 or 1/2 (half as fast), or max for no pauses.'],
+      action: { text: 'Open the series at its own speed',
+                href: location.pathname + (query ? '?' + query : '') + location.hash },
+    };
   }
 
   // ------------------------------------------------------------------------------------------
@@ -149,9 +279,11 @@
   // A fresh module of program `name`, not started. Its hooks are read as they are called, so
   // that a run can set them on the module itself.
   function createProgram(name) {
-    const factory = name === 'menu' ? window.createMenu : window.createLessons;
+    const kind = name === 'menu' ? 'menu' : 'lessons';
+    const factory = kind === 'menu' ? window.createMenu : window.createLessons;
     return factory({
       noInitialRun: true,
+      compiled: compiled[kind],
       machineNow: machineNow,
       measureBarText: measureBarText,
       print: write,
@@ -223,19 +355,23 @@
     };
     state.running = module;
     state.runningName = name;
+    clearOutput();
     module.callMain(name === 'menu' ? [] : [name]);
+    showControls();
     entry.code = await ended;
     entry.ended = performance.now();
     if (module !== state.machine) carryDisplay(module, state.machine);
     state.running = null;
     state.runningName = null;
     draw();
+    showControls();
     return entry.code;
   }
 
   // ------------------------------------------------------------------------------------------
   // The launcher: the menu; 1, 2 and 3 play dissolve, cells and balance and show the menu
-  // again; 4 ends with the display back in text mode; other keys are no choice.
+  // again; 4 ends with the display back in text mode, and a key or a tap starts the series
+  // again; other keys are no choice.
   // ------------------------------------------------------------------------------------------
   async function nextChoice() {
     for (;;) {
@@ -245,10 +381,39 @@
     }
   }
 
-  function end(message, code) {
-    record.ended = { message: message, code: code };
-    say(message);
-    if (code !== 0) write(message);
+  // The series has stopped on a failure: said over the picture, for good.
+  function fail(lines, code) {
+    record.ended = { message: lines.join(' '), code: code };
+    say(lines[0]);
+    showMessage(lines);
+  }
+
+  // A program's failure, in words: what stopped and what it means.
+  function programFailed(name, code) {
+    const what = name === 'menu' ? 'The menu' : 'The lesson ' + name;
+    const meaning = kEndings[code] || (code < 0 ? 'it stopped on a fault' : 'it failed');
+    write(name + ' ended with exit code ' + code);
+    fail([what + ' stopped: ' + meaning + ' (exit code ' + code + ').',
+          'Load the page again to start over. If this comes again, the page\'s files are ' +
+          'damaged: get the page again.'], code);
+  }
+
+  // After 4: the display in text mode (black), and the offer to start again; resolves once the
+  // person pressed a key or tapped.
+  function waitToStartAgain() {
+    record.ended = { message: 'the series has ended', code: 0 };
+    say('the series has ended');
+    showMessage(['The series has ended.', 'Press a key or tap to start again.']);
+    return new Promise(function (resolve) { state.restartWaiter = resolve; });
+  }
+
+  function startAgain() {
+    const waiter = state.restartWaiter;
+    state.restartWaiter = null;
+    record.ended = null;
+    ++record.starts;
+    showMessage(null);
+    waiter();
   }
 
   // The first menu's module holds the display from then on: it runs the menu on the display's
@@ -259,49 +424,71 @@
     state.machine._ega_power_on();
     layout();
     if (subtitles.on) loadSubtitles();
+    showMessage(null);
+    // The keys pressed while the page was loading, in their order.
+    for (const key of state.earlyKeys.splice(0)) programKey(key);
     let first = state.machine;
-    let showMenu = true;
     for (;;) {
-      if (showMenu) {
-        const code = await run('menu', first);
-        first = null;
-        if (code !== 0) return end('menu ended with exit code ' + code, code);
-        if (record.menuShownAt === null) record.menuShownAt = performance.now();
-        if (settings.snapshots) record.snapshots.push({ name: 'menu', rgba: render(state.machine) });
-        say('1 to 3 play the lessons, 4 ends');
-        showMenu = false;
+      const code = await run('menu', first);
+      first = null;
+      if (code !== 0) return programFailed('menu', code);
+      if (record.menuShownAt === null) record.menuShownAt = performance.now();
+      if (settings.snapshots) record.snapshots.push({ name: 'menu', rgba: render(state.machine) });
+      state.hint = '1 to 3 play the lessons, 4 ends';
+      showControls();
+      const choice = await chooseFromMenu();
+      if (choice === 'end') {
+        state.machine._ega_power_on();
+        draw();
+        await waitToStartAgain();
+        state.machine._ega_power_on();
+        continue;
       }
+      state.hint = '';
+      showControls();
+      const lessonCode = await run(choice);
+      if (lessonCode !== 0 && lessonCode !== kExitStopped) return programFailed(choice, lessonCode);
+    }
+  }
+
+  // The menu's choice: a lesson's name, or 'end'; keys that are no choice are passed over.
+  async function chooseFromMenu() {
+    for (;;) {
       const key = await nextChoice();
       if (key === kKeyExtended) {
         await nextChoice();  // the scan code of a key without a character: no choice either
       } else if (kLessons[key]) {
-        say('');
-        const code = await run(kLessons[key]);
-        if (code !== 0 && code !== kExitStopped) {
-          return end(kLessons[key] + ' ended with exit code ' + code, code);
-        }
-        showMenu = true;
+        return kLessons[key];
       } else if (key === kKeyFour) {
-        state.machine._ega_power_on();
-        draw();
-        return end('the series has ended', 0);
+        return 'end';
       }
     }
   }
 
   // ------------------------------------------------------------------------------------------
-  // The picture.
+  // The picture: put on the canvas only when the display has changed since it last was.
   // ------------------------------------------------------------------------------------------
-  // While a seek's replay runs, the canvas keeps the picture it shows; while the picture is
-  // blanked, the canvas is black.
+  function shownModule() {
+    return state.running || state.machine;
+  }
+
+  function blanked(module) {
+    return module._ega_blank ? module._ega_blank() === 1 : false;
+  }
+
+  // While a seek's replay runs, the canvas keeps the picture it shows.
+  function displayChanged(module) {
+    if (module._ega_seeking && module._ega_seeking() === 1) return false;
+    return module !== state.shownModule || module._ega_change_counter() !== state.shownCounter ||
+           blanked(module) !== state.shownBlank;
+  }
+
+  // While the picture is blanked, the canvas is black.
   function draw() {
-    const module = state.running || state.machine;
-    if (!module) return;
-    if (module._ega_seeking && module._ega_seeking() === 1) return;
+    const module = shownModule();
+    if (!module || !displayChanged(module)) return;
     const counter = module._ega_change_counter();
-    const blank = module._ega_blank ? module._ega_blank() === 1 : false;
-    if (module === state.shownModule && counter === state.shownCounter &&
-        blank === state.shownBlank) return;
+    const blank = blanked(module);
     if (blank) {
       context.fillStyle = '#000000';
       context.fillRect(0, 0, kWidth, kHeight);
@@ -310,6 +497,7 @@
       picture.data.set(module.HEAPU8.subarray(pointer, pointer + kWidth * kHeight * kRgbaBytes));
       context.putImageData(picture, 0, 0);
     }
+    ++record.draws;
     state.shownModule = module;
     state.shownCounter = counter;
     state.shownBlank = blank;
@@ -335,7 +523,7 @@
     const error = readText(state.machine,
                            state.machine._ega_subtitles_load(state.machine._ega_key_name()));
     if (error) {
-      write('no subtitles: ' + error);
+      note('no subtitles: ' + error);
       setSubtitles(false);
       return false;
     }
@@ -353,8 +541,8 @@
   // The rows of the place shown in a bar `width` x `height` device pixels, set by the module
   // with the window's own code: { size, rowHeight, rows: [{ width, pieces: [{ text, emphasised,
   // x, width }] }] }.
-  function barRows(width, height) {
-    const pointer = state.machine._ega_subtitle_rows(subtitles.place, width, height);
+  function barRows(width, height, smallest) {
+    const pointer = state.machine._ega_subtitle_rows(subtitles.place, width, height, smallest || 0);
     return JSON.parse(readText(state.machine, pointer));
   }
 
@@ -363,7 +551,7 @@
   function fillBar() {
     const size = subtitles.size;
     if (!subtitles.on || !state.machine || size.width <= 0) return;
-    const set = barRows(size.width, size.height);
+    const set = barRows(size.width, size.height, size.smallest);
     bar.replaceChildren.apply(bar, set.rows.map(function (r) {
       const row = document.createElement('div');
       row.className = 'row';
@@ -433,9 +621,11 @@
   }
 
   // The picture is drawn at the screen's next refresh after the program stops to sleep (it is
-  // then what the program has drawn so far), and when the launcher changes the display.
+  // then what the program has drawn so far), and when the launcher changes the display; no
+  // refresh is asked for while the display stands as it is shown.
   function requestDraw() {
-    if (state.drawPending) return;
+    const module = shownModule();
+    if (state.drawPending || !module || !displayChanged(module)) return;
     state.drawPending = true;
     requestAnimationFrame(function () {
       state.drawPending = false;
@@ -443,25 +633,73 @@
     });
   }
 
-  // Where the picture (and the subtitle bar under it) lies in the screen area, in device pixels,
-  // as the window places it: the window's own code, in the machine's module. Laid out once the
-  // machine is there.
+  // The room the screen area may take (CSS pixels): the page's width, and the dynamic viewport's
+  // height less the controls' (beside the picture on a wide, low screen, below it otherwise).
+  function screenRoom() {
+    if (document.fullscreenElement === screen) {
+      return { width: screen.clientWidth, height: screen.clientHeight };
+    }
+    const look = getComputedStyle(main);
+    const across = look.flexDirection === 'row';
+    const gap = parseFloat(look.columnGap) || 0;
+    const width = main.clientWidth - parseFloat(look.paddingLeft) - parseFloat(look.paddingRight) -
+                  (across ? panel.offsetWidth + gap : 0);
+    const height = window.innerHeight - parseFloat(look.paddingTop) -
+                   parseFloat(look.paddingBottom) - (across ? 0 : panel.offsetHeight + gap);
+    return { width: Math.max(width, kSmallestScreen), height: Math.max(height, kSmallestScreen) };
+  }
+
+  // Where the picture (and the subtitle bar under it) lies in an area of `width` x `height` CSS
+  // pixels, as the window places it: the window's own code, in the machine's module, in device
+  // pixels. The bar's text is never smaller than kSmallestBarText.
+  function placeIn(module, width, height) {
+    const ratio = window.devicePixelRatio || 1;
+    const place = function (across, down, withBar) {
+      const pointer = module._ega_place_picture(Math.floor(across * ratio),
+                                                Math.floor(down * ratio), view.square ? 1 : 0,
+                                                view.integer ? 1 : 0, withBar ? 1 : 0);
+      return Array.from(new Int32Array(module.HEAPU8.buffer, pointer, kPlacedNumbers));
+    };
+    const [, , pictureWidth, pictureHeight, , , , barHeight, barText] =
+      place(width, height, subtitles.on);
+    const placed = { width: pictureWidth, height: pictureHeight, barHeight: barHeight,
+                     barText: barText, ratio: ratio, smallest: 0 };
+    const smallest = Math.round(kSmallestBarText * ratio);
+    if (subtitles.on && barText < smallest) {
+      // The bar of a picture wide enough for the smallest text, and the picture in what is left.
+      placed.barText = smallest;
+      placed.smallest = smallest;
+      placed.barHeight = module._ega_bar_height(smallest * kBarTextDivisor) +
+                         kNarrowBarMoreRows * Math.round(smallest * kBarRowSpacing);
+      [, , placed.width, placed.height] = place(width, height - placed.barHeight / ratio, false);
+    }
+    return placed;
+  }
+
+  // Lays the screen area out: as large as the picture and the bar placed in the room there is,
+  // so that no black band is left round them (the whole screen in fullscreen), and the picture
+  // and the bar placed in it. Laid out once the machine is there.
   function layout() {
     const module = state.machine;
     if (!module) return;
-    const box = screen.getBoundingClientRect();
-    const ratio = window.devicePixelRatio || 1;
-    const pointer = module._ega_place_picture(Math.floor(box.width * ratio),
-                                              Math.floor(box.height * ratio), view.square ? 1 : 0,
-                                              view.integer ? 1 : 0, subtitles.on ? 1 : 0);
-    const placed = new Int32Array(module.HEAPU8.buffer, pointer, kPlacedNumbers);
-    const [, , width, height, , , , barHeight, barText] = placed;
-    canvas.style.width = width / ratio + 'px';
-    canvas.style.height = height / ratio + 'px';
-    bar.style.width = width / ratio + 'px';
-    bar.style.height = barHeight / ratio + 'px';
-    bar.style.fontSize = barText / ratio + 'px';
-    subtitles.size = { width: width, height: barHeight, ratio: ratio };
+    const room = screenRoom();
+    let placed = placeIn(module, room.width, room.height);
+    if (document.fullscreenElement === screen) {
+      screen.style.width = '';
+      screen.style.height = '';
+    } else {
+      const barHeight = subtitles.on ? placed.barHeight : 0;
+      screen.style.width = placed.width / placed.ratio + 'px';
+      screen.style.height = (placed.height + barHeight) / placed.ratio + 'px';
+      placed = placeIn(module, screen.clientWidth, screen.clientHeight);
+    }
+    canvas.style.width = placed.width / placed.ratio + 'px';
+    canvas.style.height = placed.height / placed.ratio + 'px';
+    bar.style.width = placed.width / placed.ratio + 'px';
+    bar.style.height = placed.barHeight / placed.ratio + 'px';
+    bar.style.fontSize = placed.barText / placed.ratio + 'px';
+    subtitles.size = { width: placed.width, height: placed.barHeight, ratio: placed.ratio,
+                       smallest: placed.smallest };
     fillBar();
   }
 
@@ -484,6 +722,7 @@
     const module = state.running || state.machine;
     if (!module) return;
     const number = String(++state.screenshots).padStart(3, '0');
+    record.screenshots = state.screenshots;
     save(render(module, true), kStretchedHeight, 'ega-screenshot-' + number + '.png');
     save(render(module, false), kHeight, 'ega-screenshot-' + number + '-640x350.png');
   }
@@ -508,7 +747,9 @@
 
   // ------------------------------------------------------------------------------------------
   // Keys: the physical keyboard, the on-screen keys and a tap on the picture's Enter button.
-  // Each goes to the program that runs, or between programs to the launcher.
+  // Each goes to the program that runs, or between programs to the launcher; before the
+  // machine is there they are kept for it, and after the series has ended any of them starts
+  // it again.
   // ------------------------------------------------------------------------------------------
   function writeName(module, text) {
     const bytes = new TextEncoder().encode(text).slice(0, kKeyNameBytes);
@@ -527,7 +768,7 @@
 
   // A key by its name (KeyboardEvent.code); false when it is none of the program's.
   function pressCode(code, modifiers) {
-    const module = state.running || state.machine;
+    const module = shownModule();
     if (!module) return false;
     writeName(module, code);
     const count = module._ega_key_code(modifiers);
@@ -536,7 +777,7 @@
   }
 
   function pressText(text) {
-    const module = state.running || state.machine;
+    const module = shownModule();
     if (!module) return false;
     writeName(module, text);
     const count = module._ega_key_text();
@@ -544,18 +785,77 @@
     return count !== 0;
   }
 
-  // The machine's speed as the window's title names it.
-  function speedName(speed) {
-    if (speed === kSpeedNoPauses) return 'no pauses';
-    if (speed < 1000 && 1000 % speed === 0) return '1/' + (1000 / speed);
-    return String(speed / 1000);
+  // A key that is the program's, by its name, the modifiers held and the text it types (a
+  // keydown event, or one kept from before the machine was there); true when it was taken.
+  function programKey(key) {
+    const modifiers = (key.ctrlKey ? kCtrl : 0) | (key.altKey ? kAlt : 0) |
+                      (key.numLock ? kNumLock : 0);
+    let taken = pressCode(key.code, modifiers);
+    if (!taken && key.key.length === 1 && !key.ctrlKey && !key.altKey && !key.metaKey) {
+      taken = pressText(key.key);
+    }
+    return taken;
   }
 
-  function showControls(module) {
+  // An on-screen key or a tap on the Enter button, as the keyboard would give it.
+  function tapKey(code, text) {
+    if (state.restartWaiter) return startAgain();
+    if (!state.machine) {
+      state.earlyKeys.push({ code: code || '', key: text || '', ctrlKey: false, altKey: false,
+                             metaKey: false, numLock: false });
+      return;
+    }
+    if (code) pressCode(code, 0);
+    if (text) pressText(text);
+  }
+
+  // The machine's speed as the window's title names it; `speed` as the module gives it, read
+  // as the unsigned number it is.
+  function speedName(speed) {
+    const thousandths = speed >>> 0;
+    if (thousandths === kSpeedNoPauses) return 'no pauses';
+    if (thousandths < kSpeedOne && kSpeedOne % thousandths === 0) {
+      return '1/' + (kSpeedOne / thousandths);
+    }
+    return String(thousandths / kSpeedOne);
+  }
+
+  // The badge over the picture's corner: one word for each state of the machine that changes
+  // what the picture does, in this order; a state is one more row (its word, or null when it
+  // does not hold).
+  const kBadgeWords = [
+    function blank(module) { return blanked(module) ? 'blank' : null; },
+    function paused(module) {
+      return module._ega_control(0) === 1 && !blanked(module) ? 'paused' : null;
+    },
+    function speed(module) {
+      const thousandths = module._ega_speed() >>> 0;
+      if (thousandths === kSpeedOne) return null;
+      return thousandths === kSpeedNoPauses ? 'no pauses' : 'speed ' + speedName(thousandths);
+    },
+  ];
+
+  // The badge and the status line, from the machine's controls: the status names them while
+  // paused or at another speed than 1, and says the hint of the moment otherwise.
+  function showControls() {
+    const module = shownModule();
+    if (!module || !module._ega_control) return;
+    const words = kBadgeWords.map(function (word) { return word(module); })
+      .filter(function (word) { return word !== null; });
+    badge.replaceChildren.apply(badge, words.map(function (word) {
+      const item = document.createElement('span');
+      item.textContent = word;
+      return item;
+    }));
+    badge.hidden = words.length === 0;
     const paused = module._ega_control(0) === 1;
-    const blank = module._ega_blank() === 1;
-    say((blank ? 'blank (any key shows the picture again), '
-      : paused ? 'paused (any key resumes), ' : '') + 'speed ' + speedName(module._ega_speed()));
+    const blank = blanked(module);
+    const speed = module._ega_speed() >>> 0;
+    const machine = (blank ? 'blank (any key shows the picture again), '
+      : paused ? 'paused (any key resumes), ' : '') +
+      (speed === kSpeedNoPauses ? 'no pauses' : 'speed ' + speedName(speed));
+    const parts = [!paused && !blank && speed === kSpeedOne ? '' : machine, state.hint];
+    say(parts.filter(function (part) { return part !== ''; }).join(' — '));
     requestDraw();
   }
 
@@ -567,25 +867,25 @@
     if (!command) return false;
     if (state.running && state.runningName !== 'menu') {
       module._ega_control(command);
-      showControls(module);
+      showControls();
     }
     return true;
   }
 
   // The machine's keys, before the program's: true when the key press was the machine's.
   function machineKey(event) {
-    const module = state.running || state.machine;
+    const module = shownModule();
     if (!module || !module._ega_control) return false;
     const command = (event.code === 'Pause' && !event.ctrlKey) ? kControls.Pause
       : (event.ctrlKey && !event.altKey && event.code !== 'Pause') ? kControls[event.code] : undefined;
     if (command) {
       module._ega_control(command);
-      showControls(module);
+      showControls();
       return true;
     }
     if (presenterCommand(event, module)) return true;
     if (!kModifierKeys.test(event.code) && module._ega_control(kResumeKey) === 1) {
-      showControls(module);
+      showControls();
       return true;
     }
     if (settings.presenterKeys && kPresenterKeys.includes(event.code) && !event.ctrlKey &&
@@ -598,13 +898,40 @@
     return false;
   }
 
+  // The page's own keys: F7, F8, F9 and Alt+Enter; true when the key press was one.
+  function pageKey(event) {
+    if (event.ctrlKey && event.code !== 'Enter') return false;
+    if (event.code === 'F7') {
+      setSubtitles(!subtitles.on);
+    } else if (event.code === 'F8' || event.code === 'F9') {
+      const name = event.code === 'F8' ? 'square' : 'integer';
+      setView(name, !view[name]);
+    } else if ((event.code === 'Enter' || event.code === 'NumpadEnter') && event.altKey) {
+      toggleFullscreen();
+    } else {
+      return false;
+    }
+    return true;
+  }
+
+  // True when the focus is on one of the page's controls, reached with Tab: Enter and Space
+  // then press it, as in any page.
+  function controlFocused(event) {
+    const target = event.target;
+    return (target instanceof HTMLButtonElement || target instanceof HTMLInputElement ||
+            target instanceof HTMLAnchorElement) &&
+           (event.code === 'Enter' || event.code === 'NumpadEnter' || event.code === 'Space');
+  }
+
   // The key list: every key of the machine, the presenter and the page, as the window's.
   const keyList = document.getElementById('key-list');
   function showKeyList(on) {
     keyList.hidden = !on;
   }
 
-  document.addEventListener('keydown', function (event) {
+  function onKeyDown(event) {
+    state.lastInput = 'keyboard';
+    if (kFocusKeys.includes(event.code) || controlFocused(event)) return;
     if (event.code === 'F1' && event.ctrlKey) {
       showKeyList(keyList.hidden);
       event.preventDefault();
@@ -615,58 +942,77 @@
       event.preventDefault();
       return;
     }
-    if (machineKey(event)) {
-      event.preventDefault();
-      return;
-    }
-    if (event.code === 'F7') {
-      setSubtitles(!subtitles.on);
-      event.preventDefault();
-      return;
-    }
-    if (event.code === 'F8' || event.code === 'F9') {
-      const name = event.code === 'F8' ? 'square' : 'integer';
-      setView(name, !view[name]);
-      event.preventDefault();
-      return;
-    }
-    if ((event.code === 'Enter' || event.code === 'NumpadEnter') && event.altKey) {
-      toggleFullscreen();
-      event.preventDefault();
-      return;
-    }
-    if (event.target instanceof HTMLButtonElement && event.code === 'Enter') return;
-    const modifiers = (event.ctrlKey ? kCtrl : 0) | (event.altKey ? kAlt : 0) |
-                      (event.getModifierState('NumLock') ? kNumLock : 0);
-    let taken = pressCode(event.code, modifiers);
-    if (!taken && event.key.length === 1 && !event.ctrlKey && !event.altKey && !event.metaKey) {
-      taken = pressText(event.key);
+    if (kModifierKeys.test(event.code) || event.metaKey) return;
+    let taken = true;
+    if (state.restartWaiter) {
+      startAgain();
+    } else if (!state.machine) {
+      if (!pageKey(event)) {
+        state.earlyKeys.push({ code: event.code, key: event.key, ctrlKey: event.ctrlKey,
+                               altKey: event.altKey, metaKey: event.metaKey,
+                               numLock: event.getModifierState('NumLock') });
+      }
+    } else if (!machineKey(event) && !pageKey(event)) {
+      taken = programKey({ code: event.code, key: event.key, ctrlKey: event.ctrlKey,
+                           altKey: event.altKey, metaKey: event.metaKey,
+                           numLock: event.getModifierState('NumLock') });
     }
     if (taken) event.preventDefault();
-  });
+  }
+
+  // True for a point of the page (CSS pixels) near enough the picture's Enter button: its box
+  // and kTapMargin of the display round it, and at least kSmallestTapZone square round its
+  // middle, so that a finger finds it on a small picture too.
+  function onEnterButton(x, y) {
+    const box = canvas.getBoundingClientRect();
+    const across = box.width / kWidth;
+    const down = box.height / kHeight;
+    const middleX = box.left + (kEnterButton.left + kEnterButton.right) / 2 * across;
+    const middleY = box.top + (kEnterButton.top + kEnterButton.bottom) / 2 * down;
+    const halfWidth = ((kEnterButton.right - kEnterButton.left) / 2 + kTapMargin) * across;
+    const halfHeight = ((kEnterButton.bottom - kEnterButton.top) / 2 + kTapMargin) * down;
+    return Math.abs(x - middleX) <= Math.max(halfWidth, kSmallestTapZone / 2) &&
+           Math.abs(y - middleY) <= Math.max(halfHeight, kSmallestTapZone / 2);
+  }
+
+  // A tap or click on the screen area, or just round the picture: while paused it resumes and
+  // gives nothing else; after the series' end it starts it again; on the Enter button, Enter.
+  function onPointerUp(event) {
+    if (event.target.closest('#panel, #output, #key-list, a, button, input, label')) return;
+    if (state.restartWaiter) {
+      if (event.target.closest('#screen')) startAgain();
+      return;
+    }
+    const module = shownModule();
+    if (module && module._ega_control && event.target.closest('#screen') &&
+        module._ega_control(kResumeKey) === 1) {
+      showControls();
+      return;
+    }
+    if (onEnterButton(event.clientX, event.clientY) &&
+        !(module && module._ega_enter_waiting() !== 0)) {
+      tapKey('Enter', '');
+    }
+  }
+
+  // A control pressed with the pointer gives the focus back to the page at once, so that the
+  // keyboard's Enter goes on answering the prompts instead of pressing that control again.
+  function onClick() {
+    if (state.lastInput !== 'pointer') return;
+    setTimeout(function () {
+      const focused = document.activeElement;
+      if (focused && focused !== document.body && focused.closest('#panel')) focused.blur();
+    }, 0);
+  }
+
+  document.addEventListener('keydown', onKeyDown);
+  document.addEventListener('pointerdown', function () { state.lastInput = 'pointer'; }, true);
+  document.addEventListener('pointerup', onPointerUp);
+  document.addEventListener('click', onClick);
 
   document.getElementById('keys').addEventListener('click', function (event) {
     const button = event.target.closest('button');
-    if (!button) return;
-    if (button.dataset.code) pressCode(button.dataset.code, 0);
-    if (button.dataset.text) pressText(button.dataset.text);
-  });
-
-  canvas.addEventListener('pointerup', function (event) {
-    // While paused, a tap resumes and gives nothing else.
-    const module = state.running || state.machine;
-    if (module && module._ega_control && module._ega_control(kResumeKey) === 1) {
-      showControls(module);
-      return;
-    }
-    const box = canvas.getBoundingClientRect();
-    const x = (event.clientX - box.left) * kWidth / box.width;
-    const y = (event.clientY - box.top) * kHeight / box.height;
-    if (x >= kEnterButton.left - kTapMargin && x <= kEnterButton.right + kTapMargin &&
-        y >= kEnterButton.top - kTapMargin && y <= kEnterButton.bottom + kTapMargin &&
-        module && module._ega_enter_waiting() === 0) {
-      pressCode('Enter', 0);
-    }
+    if (button) tapKey(button.dataset.code, button.dataset.text);
   });
 
   document.getElementById('fullscreen').addEventListener('click', toggleFullscreen);
@@ -684,16 +1030,61 @@
   document.getElementById('subtitles-on').addEventListener('change', function (event) {
     setSubtitles(event.target.checked);
   });
-  document.addEventListener('fullscreenchange', layout);
+  // In fullscreen the status line goes into the screen area, under the badge's corner, so that
+  // what it says stays in view; back under the controls after.
+  function onFullscreenChange() {
+    if (document.fullscreenElement === screen) {
+      screen.appendChild(status);
+    } else if (status.parentNode !== panel) {
+      panel.appendChild(status);
+    }
+    layout();
+  }
+
+  document.addEventListener('fullscreenchange', onFullscreenChange);
   window.addEventListener('resize', layout);
+  if (window.visualViewport) window.visualViewport.addEventListener('resize', layout);
 
   // A program's end unwinds the module with its exit status; that is no error of the page's.
   window.addEventListener('unhandledrejection', function (event) {
     if (event.reason && event.reason.name === 'ExitStatus') event.preventDefault();
   });
 
+  // Served from a web server, the site is an app that works offline: its service worker keeps
+  // its files. The single file needs none and has no manifest.
+  function offerOffline() {
+    if (!/^https?:$/.test(location.protocol) || !('serviceWorker' in navigator) ||
+        !document.querySelector('link[rel="manifest"]')) return;
+    navigator.serviceWorker.register('service-worker.js').catch(function (error) {
+      note('no offline copy: ' + error.message);
+    });
+  }
+
+  // Keys pressed while the page's scripts were still being read (index.html kept them).
+  function takeLoadingKeys() {
+    const kept = window.loadingKeys || [];
+    window.loadingKeys = null;
+    document.removeEventListener('keydown', window.keepLoadingKey);
+    for (const event of kept) onKeyDown(event);
+  }
+
   if (settings.subtitles !== null) setSubtitles(true);
-  series().catch(function (error) {
-    end('the series stopped: ' + (error && error.message ? error.message : error), -1);
-  });
+  takeLoadingKeys();
+  const problem = addressProblem();
+  if (typeof WebAssembly !== 'object' || typeof WebAssembly.instantiate !== 'function') {
+    fail(['This browser cannot run the lessons: it has no WebAssembly, or it is turned off.',
+          'Open the page in a current Firefox, Chromium, Edge or Safari, with WebAssembly on.'],
+         -1);
+  } else if (problem) {
+    record.ended = { message: problem.lines.join(' '), code: -1 };
+    say(problem.lines[0]);
+    showMessage(problem.lines, problem.action);
+  } else {
+    series().catch(function (error) {
+      fail(['The series stopped on a fault of the page: ' +
+            (error && error.message ? error.message : error) + '.',
+            'Load the page again to start over.'], -1);
+    });
+  }
+  offerOffline();
 })();

@@ -99,15 +99,18 @@ EMSCRIPTEN_KEEPALIVE const char* ega_subtitle_lines(int place) {
   return answer.c_str();
 }
 
-// The rows of place `place` in a bar `width` x `height` pixels, as JSON:
+// The rows of place `place` in a bar `width` x `height` pixels, its text `smallest` pixels at
+// least (0: as the window has it), as JSON:
 //   {"size": S, "rowHeight": H, "rows": [{"width": W, "pieces": [{"text": "...",
 //    "emphasised": false, "x": X, "width": W}, ...]}, ...]}
 // each piece `x` pixels from its row's left end, as the window draws them.
-EMSCRIPTEN_KEEPALIVE const char* ega_subtitle_rows(int place, int width, int height) {
-  const subtitles::BarRows set =
-      subtitles::set_bar_rows(lines_of(place), width, height, [](std::string_view text, int size) {
+EMSCRIPTEN_KEEPALIVE const char* ega_subtitle_rows(int place, int width, int height, int smallest) {
+  const subtitles::BarRows set = subtitles::set_bar_rows(
+      lines_of(place), width, height,
+      [](std::string_view text, int size) {
         return measure_on_page(std::string(text).c_str(), size);
-      });
+      },
+      smallest);
   answer = "{\"size\":" + std::to_string(set.text_size) +
            ",\"rowHeight\":" + std::to_string(set.row_height) + ",\"rows\":[";
   for (std::size_t r = 0; r < set.rows.size(); ++r) {

@@ -1,23 +1,24 @@
 // The browser host (emscripten): the display lives in the module's own memory and the page
 // carries it from one program to the next; keys come from the page into the display's ring;
 // pauses sleep through the browser's timers (ASYNCIFY) on the page's clock, which stands still
-// while the page is hidden; there is no standard input, no terminal and no files of its own.
+// while the page is hidden, and the page wakes a sleeper at once when it gives keys or changes
+// the machine's controls; there is no standard input, no terminal and no files of its own.
 // The JavaScript half is host_library.js; what the page calls is page_interface.cpp.
 #include <emscripten.h>
 #include <emscripten/heap.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cstdint>
 
 #include "platform/browser/browser_display.h"
 #include "platform/machine/host.h"
+#include "platform/machine/shared_field.h"
 
 extern "C" {
 // host_library.js
 double ega_page_now_ms();
-void ega_wait_for_keys(int timeout_ms);
-void ega_wake_key_readers();
+void ega_sleep_until_woken(int timeout_ms);
+void ega_wake_sleeper();
 void ega_program_yields();
 void ega_key_read_begins();
 void ega_page_shown(int page);
@@ -29,14 +30,17 @@ namespace {
 constexpr std::int64_t kNanosecondsPerMillisecond = 1'000'000;
 // How long a key read sleeps before it looks again, as on the display file.
 constexpr int kKeyWaitMs = 200;
-// The page changes the machine's controls only while the module sleeps, and a sleep cannot be
-// woken early. A machine standing still looks again in slices of this length, so that the key
-// that resumes it takes effect at once...
-constexpr std::int64_t kStandingStillLookNs = 20 * kNanosecondsPerMillisecond;
-// ...and a running pause in slices of this length: a lesson's usual pause (50 ms) is one sleep,
-// since every sleep costs the page a trip out of the module and back, and a pause, step or stop
-// given meanwhile is still seen within a tenth of a second.
-constexpr std::int64_t kRunningLookNs = 100 * kNanosecondsPerMillisecond;
+// A machine standing still sleeps until the page changes the controls (a resume, a step, a
+// stop), which wakes it at once: it looks again by itself only this seldom, so that a paused
+// lesson costs the page next to nothing.
+constexpr std::int64_t kStandingStillLookMs = 60'000;
+
+// Whole milliseconds from `now` to `deadline`, rounded up: the timer's unit, so that a sleep
+// never wakes before its deadline.
+int milliseconds_until(std::int64_t now, std::int64_t deadline) {
+  return static_cast<int>((deadline - now + kNanosecondsPerMillisecond - 1) /
+                          kNanosecondsPerMillisecond);
+}
 
 alignas(8) DisplayMemory page_display;
 
@@ -60,14 +64,14 @@ void lock_key_ring(const DisplayHeader&) {}
 void unlock_key_ring(const DisplayHeader&) {}
 
 void wake_key_readers(DisplayHeader&) {
-  ega_wake_key_readers();
+  ega_wake_sleeper();
 }
 
 // The page shows the display only when the program gives it the time, before each sleep: the
 // picture it sees is the one the program has finished drawing.
 void wait_for_keys(DisplayHeader&, std::uint32_t) {
   ega_program_yields();
-  ega_wait_for_keys(kKeyWaitMs);
+  ega_sleep_until_woken(kKeyWaitMs);
 }
 
 // The page is the keyboard, and it is there for as long as the module runs.
@@ -80,14 +84,11 @@ std::int64_t monotonic_ns() {
 }
 
 // The browser's sleep takes a length, not a deadline, and the page's clock stands still while
-// the page is hidden: so the time left is asked for again until the deadline has come. Rounded
-// up to whole milliseconds, the timer's unit, so that a sleep never wakes before its deadline.
+// the page is hidden: so the time left is asked for again until the deadline has come.
 void sleep_until(std::int64_t deadline) {
   for (std::int64_t now = monotonic_ns(); now < deadline; now = monotonic_ns()) {
-    const std::int64_t left = deadline - now;
     ega_program_yields();
-    emscripten_sleep(static_cast<unsigned>((left + kNanosecondsPerMillisecond - 1) /
-                                           kNanosecondsPerMillisecond));
+    emscripten_sleep(static_cast<unsigned>(milliseconds_until(now, deadline)));
   }
 }
 
@@ -119,18 +120,21 @@ std::size_t free_memory() {
   return used >= limit ? 0 : limit - used;
 }
 
-// A key read asleep is woken; a paused program looks again at its next slice.
+// A key read asleep, a pause and a machine standing still are all woken at once.
 void wake_controls(DisplayHeader&) {
-  ega_wake_key_readers();
+  ega_wake_sleeper();
 }
 
-void wait_for_controls(DisplayHeader&, std::uint32_t, std::int64_t deadline) {
-  const std::int64_t now = monotonic_ns();
-  if (deadline < 0) {
-    sleep_until(now + kStandingStillLookNs);
-    return;
+// One sleep to the deadline (or a long while for a machine standing still), cut short when the
+// page wakes the module; keys given meanwhile wake it too, and it sleeps again for the rest.
+void wait_for_controls(DisplayHeader& header, std::uint32_t seen, std::int64_t deadline) {
+  for (std::int64_t now = monotonic_ns(); deadline < 0 || now < deadline; now = monotonic_ns()) {
+    if (load_shared(header.control_counter) != seen) return;
+    ega_program_yields();
+    ega_sleep_until_woken(deadline < 0 ? static_cast<int>(kStandingStillLookMs)
+                                       : milliseconds_until(now, deadline));
+    if (deadline < 0) return;
   }
-  sleep_until(std::min(deadline, now + kRunningLookNs));
 }
 
 // One program at a time runs on the page's display: it is the one the page runs.

@@ -4,32 +4,34 @@
 //   onKeyRead()      a key read begins
 //   onPageShown(n)   SetVisualPage brought page n into view
 //   onYield()        the program is about to sleep: what it drew so far can be shown
-// A key read asleep on the ring is woken by wakeKeyReader, which the module sets while it waits.
+// A module asleep on its keys or its controls is woken by wakeSleeper, which it sets while it
+// sleeps.
 mergeInto(LibraryManager.library, {
   ega_page_now_ms: function() {
     return Module['machineNow'] ? Module['machineNow']() : performance.now();
   },
 
-  // Sleeps until keys may have come (the page pushed some, or a Ctrl-Break) or `timeout_ms`.
-  ega_wait_for_keys__deps: ['$callUserCallback'],
-  ega_wait_for_keys: function(timeout_ms) {
+  // Sleeps until the page wakes the module (it pushed keys, gave a Ctrl-Break or changed the
+  // machine's controls) or `timeout_ms` has passed.
+  ega_sleep_until_woken__deps: ['$callUserCallback'],
+  ega_sleep_until_woken: function(timeout_ms) {
     Asyncify.handleSleep(function(wakeUp) {
       var timer = 0;
       var wake = function() {
-        if (Module['wakeKeyReader'] !== wake) return;
-        Module['wakeKeyReader'] = null;
+        if (Module['wakeSleeper'] !== wake) return;
+        Module['wakeSleeper'] = null;
         clearTimeout(timer);
         callUserCallback(wakeUp);
       };
-      Module['wakeKeyReader'] = wake;
+      Module['wakeSleeper'] = wake;
       timer = setTimeout(wake, timeout_ms);
     });
   },
 
-  // Called while the page's key handler runs inside the module: the reader goes on once that
-  // call has returned.
-  ega_wake_key_readers: function() {
-    var wake = Module['wakeKeyReader'];
+  // Called while the page's handler runs inside the module: the sleeper goes on once that call
+  // has returned.
+  ega_wake_sleeper: function() {
+    var wake = Module['wakeSleeper'];
     if (wake) setTimeout(wake, 0);
   },
 

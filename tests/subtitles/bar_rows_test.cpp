@@ -165,4 +165,24 @@ TEST(BarRows, MoreRowsThanFitAreSetSmallerUntilTheyFit) {
   EXPECT_EQ(smallest.text_size, ega::kBarSmallestText);
 }
 
+// A host that keeps its text readable (the page on a phone) asks for a smallest size: a narrow
+// bar's text is that large, not the view's width / 32, and never steps down below it.
+TEST(BarRows, ASmallestTextSizeHoldsOnANarrowBar) {
+  constexpr int kNarrow = 320;  // the view's text size there: 10
+  constexpr int kReadable = 16;
+  const std::vector<std::string> one{"row"};
+  EXPECT_EQ(subtitles::set_bar_rows(one, kNarrow, kHeight, half_size_per_character).text_size,
+            ega::bar_text_size(kNarrow));
+  EXPECT_EQ(
+      subtitles::set_bar_rows(one, kNarrow, kHeight, half_size_per_character, kReadable).text_size,
+      kReadable);
+  const subtitles::BarRows crowded = subtitles::set_bar_rows(
+      std::vector<std::string>(100, "row"), kNarrow, kHeight, half_size_per_character, kReadable);
+  EXPECT_EQ(crowded.text_size, kReadable);
+  // A wide bar keeps the view's larger size.
+  EXPECT_EQ(
+      subtitles::set_bar_rows(one, kWidth, kHeight, half_size_per_character, kReadable).text_size,
+      kSize);
+}
+
 }  // namespace

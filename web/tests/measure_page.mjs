@@ -1,16 +1,20 @@
 // The browser edition's figures, for scripts/measure: the single file's size and what each part
 // weighs, the time until the menu is on screen, the lesson at speed 0 (five runs), back from a
 // prompt to the one before (the key to its picture on the canvas, and any other picture shown
-// meanwhile), and one run at real speed with its pause lateness, drift, length and the share of
-// a core it adds to the idle page. Prints them as JSON.
+// meanwhile), one run at real speed with its pause lateness, drift and length, and the share of
+// a core that all of the browser's processes together (main, renderer, GPU and the rest) take
+// with the menu standing, while the lesson plays and while it is paused. Prints them as JSON.
 //
 // usage: node web/tests/measure_page.mjs   (after scripts/build-web)
 import fs from 'node:fs';
 import path from 'node:path';
 
-import { build, launch, open, pauseFigures, single, typeLessonAhead, waitFor } from './page_driver.mjs';
+import { browserUsage, build, launch, open, pauseFigures, processorBetween, single,
+  typeLessonAhead, waitFor } from
+  './page_driver.mjs';
 
-const kIdleMs = 5000;
+const kIdleMs = 10000;
+const kPausedMs = 10000;
 const kFastRuns = 5;
 
 function median(values) {
@@ -22,11 +26,12 @@ function bytes(name) {
   return fs.statSync(path.join(build, name)).size;
 }
 
-// Seconds of the page's main thread so far (Chromium's own count).
-async function busySeconds(client) {
-  const { metrics } = await client.send('Performance.getMetrics');
-  return metrics.find((m) => m.name === 'TaskDuration').value;
+// The processor time of all of the browser's processes so far, and the wall time.
+function usage() {
+  return [browserUsage(browser), performance.now()];
 }
+
+const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
 async function lesson(page) {
   await typeLessonAhead(page);
@@ -99,16 +104,27 @@ figures.back_worst_ms = Math.max(...backs.map((b) => b.ms));
 figures.back_other_pictures = Math.max(...backs.map((b) => b.other));
 
 const page = await open(browser, single, '');
-const client = await page.createCDPSession();
-await client.send('Performance.enable');
-const idleStart = [await busySeconds(client), performance.now()];
-await new Promise((resolve) => setTimeout(resolve, kIdleMs));
-const idleEnd = [await busySeconds(client), performance.now()];
+await sleep(1000);  // the page settled after opening
+const idleStart = usage();
+await sleep(kIdleMs);
+const idleEnd = usage();
 const real = await lesson(page);
-const lessonEnd = [await busySeconds(client), performance.now()];
-const share = (a, b) => (b[0] - a[0]) / ((b[1] - a[1]) / 1000);
+const lessonEnd = usage();
+// A lesson paused in its first run (frames every 50 ms), then resumed and left.
+await page.keyboard.press('1');
+await waitFor(page, () => window.series.runs.length === 4);
+await sleep(500);
+await page.keyboard.press('Enter');
+await sleep(1000);
+await page.keyboard.press('Pause');
+await sleep(1000);
+const pausedStart = usage();
+await sleep(kPausedMs);
+const pausedEnd = usage();
+const share = (a, b) => processorBetween(a[0], b[0]) / ((b[1] - a[1]) / 1000);
 figures.idle_core = share(idleStart, idleEnd);
 figures.lesson_core = share(idleEnd, lessonEnd);
+figures.paused_core = share(pausedStart, pausedEnd);
 figures.lesson_real_ms = real.ms;
 Object.assign(figures, pauseFigures(real.frames));
 await browser.close();

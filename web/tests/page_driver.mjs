@@ -1,6 +1,8 @@
-// What the page's tests and its measuring share: Debian's headless Chromium, opening the page
-// from file:// until its menu is on screen, waiting on the page's record, and the pause figures
-// of a lesson's frame times.
+// What the page's tests and its measuring share: Debian's headless Chromium or Firefox ESR
+// (EGA_BROWSER=firefox, driven over WebDriver BiDi), opening the page from file:// until its
+// menu is on screen, waiting on the page's record, and the pause figures of a lesson's frame
+// times.
+import fs from 'node:fs';
 import path from 'node:path';
 import { fileURLToPath, pathToFileURL } from 'node:url';
 
@@ -13,14 +15,79 @@ export const single = pathToFileURL(path.join(build, 'series.html')).href;
 export const site = pathToFileURL(path.join(build, 'site', 'index.html')).href;
 export const kPrompts = 12;
 
-export function launch() {
+// The browser the tests drive: 'chromium' (the default) or 'firefox'.
+export const browserName = process.env.EGA_BROWSER || 'chromium';
+if (!['chromium', 'firefox'].includes(browserName)) {
+  throw new Error(`EGA_BROWSER is '${browserName}': it may be chromium or firefox`);
+}
+export const inChromium = browserName === 'chromium';
+
+// `extraArguments` are Chromium's only.
+export function launch(extraArguments = []) {
+  if (!inChromium) {
+    return puppeteer.launch({
+      browser: 'firefox',
+      executablePath: process.env.FIREFOX || '/usr/bin/firefox-esr',
+      headless: true,
+    });
+  }
   return puppeteer.launch({
     executablePath: process.env.CHROMIUM || '/usr/bin/chromium',
     headless: true,
     // No sandbox (the tests may run as root); shared memory in /tmp, as containers keep /dev/shm
     // small.
-    args: ['--no-sandbox', '--headless=new', '--disable-dev-shm-usage'],
+    args: ['--no-sandbox', '--headless=new', '--disable-dev-shm-usage', ...extraArguments],
   });
+}
+
+// The process ids of the browser and every process it started (renderers, GPU, utilities).
+export function browserProcesses(browser) {
+  const root = browser.process().pid;
+  const parents = new Map();
+  for (const name of fs.readdirSync('/proc')) {
+    if (!/^\d+$/.test(name)) continue;
+    try {
+      const stat = fs.readFileSync(`/proc/${name}/stat`, 'utf8');
+      const fields = stat.slice(stat.lastIndexOf(')') + 2).split(' ');
+      parents.set(Number(name), Number(fields[1]));
+    } catch (error) {
+      // The process has ended meanwhile.
+    }
+  }
+  const family = [root];
+  for (let i = 0; i < family.length; ++i) {
+    for (const [pid, parent] of parents) if (parent === family[i]) family.push(pid);
+  }
+  return family;
+}
+
+// Seconds of processor time used so far by all of the browser's processes (in all, and by
+// process id), their resident memory in bytes, and that of Chromium's renderers (the pages'
+// processes) alone, from /proc (processes that ended meanwhile are left out).
+export function browserUsage(browser) {
+  const ticks = 100;  // clock ticks a second, as Linux gives them in /proc
+  let seconds = 0;
+  const secondsOf = new Map();
+  let resident = 0;
+  let renderers = 0;
+  for (const pid of browserProcesses(browser)) {
+    try {
+      const stat = fs.readFileSync(`/proc/${pid}/stat`, 'utf8');
+      const fields = stat.slice(stat.lastIndexOf(')') + 2).split(' ');
+      const used = (Number(fields[11]) + Number(fields[12])) / ticks;
+      seconds += used;
+      secondsOf.set(pid, used);
+      const status = fs.readFileSync(`/proc/${pid}/status`, 'utf8');
+      const bytes = Number(status.match(/VmRSS:\s+(\d+) kB/)[1]) * 1024;
+      resident += bytes;
+      if (fs.readFileSync(`/proc/${pid}/cmdline`, 'utf8').includes('--type=renderer')) {
+        renderers += bytes;
+      }
+    } catch (error) {
+      // The process has ended meanwhile.
+    }
+  }
+  return { seconds, secondsOf, resident, renderers };
 }
 
 // A fresh tab on `url` with `query`, once the menu is on screen; its page errors collected.
@@ -84,4 +151,13 @@ export function pauseFigures(frames) {
     paused_ms: paused,
     drift_ms: frames[frames.length - 1] - first - paused,
   };
+}
+
+// Processor seconds the browser's processes used between two looks of browserUsage: each
+// process's own difference, a process started meanwhile counted from nothing, so that one that
+// ended meanwhile takes nothing away.
+export function processorBetween(earlier, later) {
+  let seconds = 0;
+  for (const [pid, used] of later.secondsOf) seconds += used - (earlier.secondsOf.get(pid) || 0);
+  return seconds;
 }

@@ -1,4 +1,5 @@
-// The browser edition in Debian's headless Chromium, opened from file:// as a user opens it:
+// The browser edition in Debian's headless Chromium or Firefox ESR (EGA_BROWSER=firefox),
+// opened from file:// as a user opens it:
 // the series played with keys (every prompt picture of the menu and the three lessons against
 // the native fixtures), Ctrl-Break, the on-screen keys and a tap on the picture's Enter button,
 // the picture's shapes and the screenshot button, a runtime error shown on the page, the hidden
@@ -6,7 +7,8 @@
 //
 // usage: node --test web/tests/page_test.mjs   (after scripts/build-web)
 // Settings: EGA_WEB_BUILD       the browser build's folder (default build-web)
-//           CHROMIUM            the browser (default Debian's /usr/bin/chromium)
+//           EGA_BROWSER         chromium (the default) or firefox
+//           CHROMIUM, FIREFOX   the browsers (default Debian's /usr/bin/chromium, firefox-esr)
 //           EGA_WEB_SCREENSHOT  a file: a picture of the page showing the menu is taken there
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
@@ -14,7 +16,7 @@ import os from 'node:os';
 import path from 'node:path';
 import { after, before, test } from 'node:test';
 
-import { build, kPrompts, launch, open as openPage, pauseFigures, root, single, site,
+import { build, inChromium, kPrompts, launch, open as openPage, pauseFigures, root, single, site,
   typeLessonAhead, waitFor } from './page_driver.mjs';
 
 const fixtures = path.join(root, 'tests', 'fixtures');
@@ -100,10 +102,13 @@ test('the single-file page stays under 1 MB, to open by double-click anywhere', 
 });
 
 test('the series played with keys shows every prompt exactly as the native build', async () => {
-  const page = await open(site, '?speed=0&snapshots');
   if (process.env.EGA_WEB_SCREENSHOT) {
-    await page.screenshot({ path: process.env.EGA_WEB_SCREENSHOT });
+    // The page as a user first sees it: the menu at its own speed.
+    const first = await open(site, '');
+    await first.screenshot({ path: process.env.EGA_WEB_SCREENSHOT });
+    await first.close();
   }
+  const page = await open(site, '?speed=0&snapshots');
   const expected = [{ name: 'menu', fixture: 'menu.png' }];
   for (const lesson of kLessons) {
     await page.keyboard.press(lesson.key);
@@ -198,19 +203,25 @@ test('Ctrl-Break, the on-screen keys, a tap on the Enter button, the shapes and 
   await page.keyboard.press('F9');
   const [wholeWidth, wholeHeight] = await placedAsTheWindowPlaces(1, 1);
   assert.deepEqual([wholeWidth % 640, wholeHeight % 350], [0, 0]);
-  // The screenshot button saves the 4:3 picture and the raw 640 x 350 one.
-  const downloads = fs.mkdtempSync(path.join(os.tmpdir(), 'ega-page-'));
-  const client = await page.createCDPSession();
-  await client.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: downloads });
-  await page.click('#screenshot');
-  const saved = await until(() => {
-    const names = fs.readdirSync(downloads).filter((name) => name.endsWith('.png')).sort();
-    return names.length === 2 ? names : null;
-  });
-  assert.deepEqual(saved, ['ega-screenshot-001-640x350.png', 'ega-screenshot-001.png']);
-  assert.deepEqual(pngSize(path.join(downloads, saved[0])), [640, 350]);
-  assert.deepEqual(pngSize(path.join(downloads, saved[1])), [640, 480]);
-  fs.rmSync(downloads, { recursive: true, force: true });
+  // The screenshot button saves the 4:3 picture and the raw 640 x 350 one (where the files go
+  // can be set in Chromium only: in Firefox, that it was taken).
+  if (inChromium) {
+    const downloads = fs.mkdtempSync(path.join(os.tmpdir(), 'ega-page-'));
+    const client = await page.createCDPSession();
+    await client.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: downloads });
+    await page.click('#screenshot');
+    const saved = await until(() => {
+      const names = fs.readdirSync(downloads).filter((name) => name.endsWith('.png')).sort();
+      return names.length === 2 ? names : null;
+    });
+    assert.deepEqual(saved, ['ega-screenshot-001-640x350.png', 'ega-screenshot-001.png']);
+    assert.deepEqual(pngSize(path.join(downloads, saved[0])), [640, 350]);
+    assert.deepEqual(pngSize(path.join(downloads, saved[1])), [640, 480]);
+    fs.rmSync(downloads, { recursive: true, force: true });
+  } else {
+    await page.click('#screenshot');
+    assert.equal(await page.evaluate(() => window.series.screenshots), 1);
+  }
   // Large enough for a finger.
   const smallest = await page.evaluate(() => Math.min(...Array.from(
     document.querySelectorAll('#keys button'), (b) => Math.min(b.offsetWidth, b.offsetHeight))));
