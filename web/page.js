@@ -995,19 +995,29 @@
     }
   }
 
-  // A control pressed with the pointer gives the focus back to the page at once, so that the
-  // keyboard's Enter goes on answering the prompts instead of pressing that control again.
+  // A control pressed with the pointer leaves the focus with the page, so that the keyboard's
+  // Enter goes on answering the prompts instead of pressing that control again: a button takes
+  // no focus from the pointer, and what took it all the same (a box ticked through its label)
+  // gives it back at once.
+  function onMouseDown(event) {
+    if (event.target.closest('#panel button')) event.preventDefault();
+  }
+
+  function giveFocusBack() {
+    const focused = document.activeElement;
+    if (focused && focused !== document.body && focused.closest('#panel')) focused.blur();
+  }
+
   function onClick() {
     if (state.lastInput !== 'pointer') return;
-    setTimeout(function () {
-      const focused = document.activeElement;
-      if (focused && focused !== document.body && focused.closest('#panel')) focused.blur();
-    }, 0);
+    giveFocusBack();
+    setTimeout(giveFocusBack, 0);
   }
 
   document.addEventListener('keydown', onKeyDown);
   document.addEventListener('pointerdown', function () { state.lastInput = 'pointer'; }, true);
   document.addEventListener('pointerup', onPointerUp);
+  document.addEventListener('mousedown', onMouseDown);
   document.addEventListener('click', onClick);
 
   document.getElementById('keys').addEventListener('click', function (event) {

@@ -374,32 +374,43 @@ test('a hidden page stands still and goes on where it was', async () => {
 
 // The whole lesson at real speed with its twelve Enters typed ahead: every pause keeps to its
 // deadline (median lateness under 2 ms) and the run does not drift (within 1 % of its pauses).
-// A pause of 500 ms sleeps in slices of at most 100 ms, so that a pause, a step or a stop given
-// meanwhile is seen within the slice: the module gives the page the time several times between
-// two such frames, not once.
 test('at real speed the pauses keep their deadlines over the whole lesson', async () => {
   const page = await open(single, '');
   await typeLessonAhead(page);
   await waitFor(page, () => window.series.runs.length === 3 && window.series.runs[1].ended,
                 undefined, 120000);
-  const lesson = await page.evaluate(() => window.series.frames.filter((f) => f.name === 'dissolve'));
-  const record = {
-    frames: lesson.map((f) => f.at),
-    code: await page.evaluate(() => window.series.runs[1].code),
-  };
-  const long = [];
-  for (let i = 1; i < lesson.length; ++i) {
-    const interval = lesson[i].at - lesson[i - 1].at;
-    if (interval > 450 && interval < 600) long.push(lesson[i].yields - lesson[i - 1].yields);
-  }
-  assert.ok(long.length > 10 && long.every((yields) => yields >= 3),
-            `times given to the page in each 500 ms pause: ${long}`);
+  const record = await page.evaluate(() => ({
+    frames: window.series.frames.filter((f) => f.name === 'dissolve').map((f) => f.at),
+    code: window.series.runs[1].code,
+  }));
   const figures = pauseFigures(record.frames);
   assert.equal(record.code, 0);
   assert.ok(figures.pauses > 100, `${figures.pauses} pauses`);
   assert.ok(figures.median_lateness_ms < 2, `median lateness ${figures.median_lateness_ms} ms`);
   assert.ok(Math.abs(figures.drift_ms) < figures.paused_ms / 100,
             `${figures.drift_ms} ms of drift over ${figures.paused_ms} ms of pauses`);
+  await page.close();
+});
+
+// A pause sleeps to its deadline in one piece, and the page wakes it when the controls change:
+// a stop given just after a frame of a run at a quarter of the speed (frames every 200 ms) ends
+// the lesson at once, long before the next frame was due.
+test('a stop given during a pause is seen at once', async () => {
+  const page = await open(single, '?speed=1/4&snapshots');
+  await page.keyboard.press('1');
+  await waitFor(page, () => window.series.snapshots.length === 2);  // the title's prompt
+  await page.keyboard.press('Enter');
+  await waitFor(page, () => window.series.frames.filter((f) => f.name === 'dissolve').length > 5);
+  const waited = await page.evaluate(async () => {
+    const frames = window.series.frames.length;
+    while (window.series.frames.length === frames) await new Promise((r) => setTimeout(r, 1));
+    const asked = performance.now();
+    document.dispatchEvent(new KeyboardEvent('keydown', { code: 'F9', key: 'F9', ctrlKey: true }));
+    while (window.series.runs[1].ended === null) await new Promise((r) => setTimeout(r, 1));
+    return window.series.runs[1].ended - asked;
+  });
+  assert.ok(waited < 60, `the lesson ended ${waited.toFixed(1)} ms after the stop`);
+  assert.equal(await page.evaluate(() => window.series.runs[1].code), 75);
   await page.close();
 });
 

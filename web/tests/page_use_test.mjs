@@ -254,13 +254,18 @@ for (const phone of kPhones) {
     await page.keyboard.press('F7');
     await onScreen();
     const picture = await box(page, '#display');
-    const text = await page.evaluate(() => parseFloat(getComputedStyle(
-      document.getElementById('subtitles')).fontSize));
-    assert.ok(text >= 16, `the subtitles are ${text} px`);
     const bar = await box(page, '#subtitles');
     assert.ok(bar.top >= picture.bottom - 0.5 && bar.bottom <= phone.height, JSON.stringify(bar));
     await page.tap('#keys button[data-text="1"]');
     await waitFor(page, () => window.series.snapshots.length === 2);
+    // The title's subtitle: every row of it 16 px at least, and inside the bar.
+    await waitFor(page, () => document.querySelectorAll('#subtitles .row').length > 0);
+    const rows = await page.evaluate(() => Array.from(document.querySelectorAll('#subtitles .row'),
+      (row) => [parseFloat(getComputedStyle(row).fontSize), row.getBoundingClientRect().bottom]));
+    for (const [size, bottom] of rows) {
+      assert.ok(size >= 16, `a row of the subtitles is ${size} px`);
+      assert.ok(bottom <= bar.bottom + 0.5, `a row ends at ${bottom}, below the bar (${bar.bottom})`);
+    }
     // The button's middle is at 605, 337 of the display; 20 CSS px to the left and 20 up.
     const x = picture.left + (605 / 640) * picture.width - 20;
     const y = picture.top + (337 / 350) * picture.height - 20;
