@@ -213,6 +213,7 @@ class Reader {
       point(words, "the conclusion's place", folder_.conclusion_x, folder_.conclusion_y);
       folder_.conclusion = text(words.rest("the conclusion's text"));
       folder_.has_conclusion = true;
+      folder_.conclusion_line = line;
     } else if (keyword == "extra-clear") {
       folder_.extra_clear_box = box(words, "the extra-clear box");
       words.finish();
@@ -370,6 +371,7 @@ class Reader {
       const ShortText bytes = text(part);
       folder_.caption_lines.push_back({stage_, static_cast<std::int16_t>(column), y, scale,
                                        emphasis ? kRed : background, bytes});
+      folder_.caption_line_lines.push_back(line_);
       column += kGlyphStep * (bytes.length / 2);
       part.clear();
     };

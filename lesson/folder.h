@@ -63,10 +63,12 @@ struct LessonFolder {
   std::vector<TitleCharacter> title;
   std::vector<CaptionArea> caption_areas;
   std::vector<CaptionLine> caption_lines;
+  std::vector<int> caption_line_lines;  // the line of lesson.txt of each caption line
   std::vector<LegendRow> legend;
   std::vector<Run> runs;
   std::vector<int> run_lines;
   bool has_conclusion = false;
+  int conclusion_line = 0;
   ShortText conclusion;
   std::int16_t conclusion_x = 106, conclusion_y = 105;
   Box extra_clear_box{0, 0, 0, 0};

@@ -105,6 +105,7 @@ void run_lesson(const Lesson& lesson) {
   open_graphics();
   show_title(lesson);
   load_data(lesson);
+  if (lesson.data_loaded != nullptr) lesson.data_loaded();
   wait_for_enter();  // on the title screen
 
   // The first frame is drawn on page 1 while the title on page 0 is shown.

@@ -98,6 +98,9 @@ struct Lesson {
   std::int16_t first_indicator_scene = 0;
   std::span<const Particle> particles;
   int largest_step;  // pixels a particle may move from one scene to the next
+  // Called once the sprite file and the scene file have been read, when given: a lesson whose
+  // files were made for this run (a lesson folder's) removes them there.
+  void (*data_loaded)() = nullptr;
 };
 
 // Draws the captions of `stage` on the active page; nothing for a stage without an area.

@@ -35,6 +35,7 @@ void remove_temporary_folder() {
   if (temporary_folder.empty()) return;
   std::error_code ignored;
   std::filesystem::remove_all(temporary_folder, ignored);
+  temporary_folder.clear();
 }
 
 // Makes the private folder of the run-time files, removed when the program ends; false with a
@@ -126,8 +127,9 @@ int main(int argc, char** argv) {
   std::string sprite_file;
   std::string scene_file;
   if (!write_run_time_files(files, sprite_file, scene_file)) end_program(kExitNoLesson);
-  const lesson::Lesson table =
+  lesson::Lesson table =
       lesson::folder_lesson(folder, glyphs, sprite_file.c_str(), scene_file.c_str());
+  table.data_loaded = remove_temporary_folder;
   lesson::run_lesson(table);
   end_program(0);
 }

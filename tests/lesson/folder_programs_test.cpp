@@ -4,6 +4,7 @@
 // a missing glyph file end it with their exit codes and messages.
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -122,6 +123,32 @@ TEST_F(LessonFolder, TheNewLessonPlaysToItsEnd) {
   const ega::Display d = display_left(folder_ / "display");
   ASSERT_TRUE(d);
   EXPECT_TRUE(blank_graphics_screen(d));
+}
+
+// The sprite and scene files built for the run live in a private folder of TMPDIR only until
+// the engine has read them, so that neither a lesson killed at its title nor a seek's new start
+// of the program (which runs no exit handlers) leaves one behind.
+TEST_F(LessonFolder, LeavesNoRunTimeFilesBehindOnceTheyAreRead) {
+  const fs::path temporary = folder_ / "tmp";
+  const fs::path shots = folder_ / "shots";
+  fs::create_directory(temporary);
+  fs::create_directory(shots);
+  ChildProcess lesson = ChildProcess::start(
+      {(fs::path(EGA_DEMO_DIR) / "lesson").string(),
+       (fs::path(EGA_SOURCE_DIR) / "lessons/neutralisation").string()},
+      {.environment = {"EGA_DISPLAY=" + (folder_ / "display").string(), "EGA_SPEED=0",
+                       "EGA_SNAPSHOTS=" + shots.string(), "TMPDIR=" + temporary.string()},
+       .unset_prefix = "EGA_",
+       .folder = folder_,
+       .output = ChildOutput::kOutputOnly});
+  // The title's prompt: its snapshot is written when the key is awaited, after the loading.
+  for (int tries = 0; tries < 300 && !fs::exists(shots / "001.png"); ++tries) {
+    lesson.wait(std::chrono::milliseconds(20));
+  }
+  ASSERT_TRUE(fs::exists(shots / "001.png")) << lesson.output();
+  lesson.signal(SIGKILL);
+  lesson.wait(std::chrono::seconds(10));
+  EXPECT_TRUE(fs::is_empty(temporary));
 }
 
 TEST_F(LessonFolder, FailuresEndWithTheirCodesAndSayWhy) {

@@ -76,6 +76,36 @@ TEST_F(ShapesFolder, ACharacterOutsideTheGlyphFileIsNamedWithItsLine) {
       << out_;
 }
 
+// Captions that would not be seen: cut off by their viewport, cleared by their run's box, or a
+// conclusion line that its run's stage clears.
+TEST_F(ShapesFolder, CaptionsThatWouldNotBeSeenAreNamedWithTheirLines) {
+  struct Case {
+    const char* name;
+    const char* from;
+    const char* to;
+    const char* message;
+  };
+  const Case cases[] = {
+      // The emphasis of line 22 is a text of its own, from x 271 on.
+      {"past the viewport", "viewport 0,40 639,100", "viewport 0,40 300,100",
+       "line 22: the text covers (271, 41)-(346, 56), beyond its stage's viewport (0, 40)-(300, "
+       "100), which cuts it off"},
+      {"cleared by the run's box", "box 0,151 639,349 stage 2", "box 0,50 639,349 stage 2",
+       "line 22: the text covers (106, 41)-(271, 56), which the box of the run at line 28 clears"},
+      {"conclusion cleared by its stage", "clear 0,40 639,100", "clear 0,40 639,150",
+       "line 28: the run clears the conclusion line of line 24 (106, 106)-(286, 121) that it "
+       "writes before it: it never stands"},
+  };
+  const std::string original = read_file(lesson() / "lesson.txt");
+  for (const Case& c : cases) {
+    write_file(lesson() / "lesson.txt", original);
+    edit("lesson.txt", c.from, c.to);
+    EXPECT_EQ(shapes({"check", lesson().string()}), 1) << c.name;
+    EXPECT_NE(out_.find((lesson() / "lesson.txt").string() + ": " + c.message), std::string::npos)
+        << c.name << ": " << out_;
+  }
+}
+
 TEST_F(ShapesFolder, AParticleOutsideItsRunsBoxIsNamed) {
   edit("story.txt", "  1  120,250", "  1  120,100");
   EXPECT_EQ(shapes({"check", lesson().string()}), 1);

@@ -153,6 +153,7 @@ int check_folder(std::vector<std::string> args) {
   const FileNames names{dir + "/" + lesson::kSpriteFolderName, dir + "/" + lesson::kStoryFileName};
   check_lesson_rules(table, names, files.sprites, files.scenes, problems);
   check_folder_charges(folder, files.sprites, files.scenes, problems);
+  check_folder_captions(folder, problems);
   for (const std::string& problem : problems) std::cout << problem << "\n";
   if (!problems.empty()) return kFolderExitProblems;
   std::cout << "shapes check: the lesson " << dir << " (" << folder.runs.size() << " runs, "
