@@ -48,8 +48,9 @@ std::string png_header(std::uint32_t width, std::uint32_t height) {
          chunk("IEND", "");
 }
 
-// Reads `path` with the address space limited, and exits 0 when it was refused.
-[[noreturn]] void read_with_little_memory(const std::string& path) {
+// Reads `path` with the address space limited, and exits 0 when it was refused. (Not under
+// AddressSanitizer, whose shadow memory needs more address space than the limit allows.)
+[[noreturn]] [[maybe_unused]] void read_with_little_memory(const std::string& path) {
   const rlimit limit{kChildAddressSpace, kChildAddressSpace};
   setrlimit(RLIMIT_AS, &limit);
   std::exit(ega::read_png(path).has_value() ? 1 : 0);
