@@ -425,7 +425,7 @@ void change_speed(Monitor& monitor, bool faster, Uint64 now) {
   DisplayHeader& header = monitor.display.header();
   const std::uint32_t speed = next_speed_step(speed_in_force(header), faster);
   set_live_speed(header, speed);
-  tell(monitor, "speed " + speed_name(speed) + " from the next pause", now);
+  tell(monitor, "speed " + speed_name(speed) + " from now on", now);
 }
 
 // Step: one frame while paused; a running machine is paused first, so that pressing the key

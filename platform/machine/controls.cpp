@@ -115,7 +115,6 @@ bool seek_again_after_end(DisplayHeader& header) {
   const std::uint32_t reached = load_shared(header.prompts_begun);
   if (reached > 0) {
     store_shared(header.seek_target, reached);
-    store_shared(header.prompts_begun, 0u);
     return true;
   }
   store_shared(header.seek_pid, 0);

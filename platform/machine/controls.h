@@ -76,7 +76,7 @@ bool seek_in_progress(const DisplayHeader& header, bool (*alive)(std::int32_t pi
 
 // When a program ends while it runs itself again to a seek's prompt (a seek past its last
 // prompt): true, and the seek now ends at the last prompt it reached, when it is to run once
-// more; false, and the seek is over, when it reached none.
+// more; false, and the seek is over, when it reached none. Asking twice gives the same answer.
 bool seek_again_after_end(DisplayHeader& header);
 
 // Blanks the picture (black; the machine pauses) or shows it again (the machine runs).

@@ -4,7 +4,8 @@
 // program, which the host starts again (host::run_program_again); the new run finds its seek in
 // the display (seek_pid is its own) and replays to its target there. While it does, seek_pid
 // tells the window and the page to keep the picture they show, and the run shows and records
-// nothing (no flip is announced, no snapshot or frame written), so nothing flashes. A run that
+// nothing (no flip is announced, no frame written; the snapshots of the prompts it answers are
+// written again as they were, so that their numbers go on), so nothing flashes. A run that
 // ends before its target (a seek past the lesson's last prompt) runs once more, to the last
 // prompt it reached.
 #include <cstdint>
@@ -54,9 +55,12 @@ void finish_seek() {
 // prompt reached; a program with no prompt at all just ends.
 void end_while_seeking() {
   if (target == 0) return;
-  DisplayHeader* header = header_of_display();
-  if (header != nullptr && seek_again_after_end(*header)) run_again();
   target = 0;
+  DisplayHeader* header = header_of_display();
+  // Natively the process starts itself again from here; the page, which runs no handler at the
+  // end, asks the same of the display when the program has ended. The program is ending
+  // already: a host that cannot start it again lets it end.
+  if (header != nullptr && seek_again_after_end(*header)) host::run_program_again();
 }
 
 }  // namespace

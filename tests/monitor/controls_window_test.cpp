@@ -152,6 +152,14 @@ TEST_F(WindowControls, KeysTypedWhileNoProgramRunsReachNoProgram) {
   EXPECT_EQ(load(header().seek_count), 0u) << "a seek with no lesson to move";
 }
 
+TEST_F(WindowControls, TheTitlesNoticesComeAfterPausedAndNeverReplaceIt) {
+  ASSERT_TRUE(screen_.send_keys(window_, {"Pause"}));
+  ASSERT_TRUE(eventually([&] { return load(header().paused) == 1; }, kStartLimit));
+  ASSERT_TRUE(screen_.send_keys(window_, {"ctrl+F12"}));
+  EXPECT_TRUE(title_has(" - paused (any key resumes) - speed 2 from now on"));
+  EXPECT_EQ(load(header().paused), 1u) << "the speed key resumed the machine";
+}
+
 TEST_F(WindowControls, EscClosesTheKeyListAndOtherwiseReachesTheProgram) {
   ASSERT_TRUE(screen_.send_keys(window_, {"ctrl+F1"}));
   EXPECT_TRUE(keys_through({"Escape"}).empty()) << "the Esc that closed the list";

@@ -144,8 +144,10 @@ TEST_F(Controls, AProgramEndedOnItsWayRunsOnceMoreToTheLastPromptItReached) {
   header().prompts_begun = 12;
   EXPECT_TRUE(ega::seek_again_after_end(header()));
   EXPECT_EQ(header().seek_target, 12u);
-  EXPECT_EQ(header().prompts_begun, 0u);
+  EXPECT_TRUE(ega::seek_again_after_end(header())) << "asked again, the same answer";
+  EXPECT_EQ(header().seek_target, 12u);
   // A program with no prompt at all ends, and the seek with it.
+  header().prompts_begun = 0;
   EXPECT_FALSE(ega::seek_again_after_end(header()));
   EXPECT_EQ(header().seek_pid, 0);
   EXPECT_EQ(header().seeks_done, 3u);
