@@ -84,7 +84,6 @@ void start_clock() {
     store_shared(header->setting_speed, speed_from_factor(settings().speed));
     host::wake_controls(*header);
   }
-  start_seeking();
 }
 
 void seeks_taken_up_to(std::uint32_t seek_count) {

@@ -155,6 +155,7 @@ void start_platform() {
   }
   start_breaks(attached_display.header());
   start_clock();
+  start_seeking();
   host::start_input();
 }
 
