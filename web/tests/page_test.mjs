@@ -1,9 +1,9 @@
 // The browser edition in Debian's headless Chromium or Firefox ESR (EGA_BROWSER=firefox),
-// opened from file:// as a user opens it:
-// the series played with keys (every prompt picture of the menu and the three lessons against
-// the native fixtures), Ctrl-Break, the on-screen keys and a tap on the picture's Enter button,
-// the picture's shapes and the screenshot button, a runtime error shown on the page, the hidden
-// page standing still, one run at real speed that checks the pauses, and the single file's size.
+// opened from file:// as a user opens it: the series played with keys (every prompt picture of
+// the menu and the three lessons against the native fixtures), Ctrl-Break, the on-screen keys
+// and a tap on the picture's Enter button, the picture's shapes and the screenshot button, a
+// runtime error shown on the page, the hidden page standing still, one run at real speed that
+// checks the pauses, a stop seen at once during a pause, and the single file's size.
 //
 // usage: node --test web/tests/page_test.mjs   (after scripts/build-web)
 // Settings: EGA_WEB_BUILD       the browser build's folder (default build-web)
