@@ -339,17 +339,32 @@ test('without JavaScript the page says that it needs it', { skip: !inChromium &&
 
 test('"loading" shows until the menu, and a key pressed meanwhile is kept', async () => {
   const page = await browser.newPage();
-  // As soon as the page's scripts have run, before the machine is there: what shows, and "1".
+  // A slow device: the machine's module takes a second more to come.
   await page.evaluateOnNewDocument(() => {
-    document.addEventListener('DOMContentLoaded', () => {
-      window.shownWhileLoading = document.getElementById('message').hidden ? ''
-        : document.getElementById('message').textContent;
-      document.dispatchEvent(new KeyboardEvent('keydown', { code: 'Digit1', key: '1' }));
+    let factory = null;
+    let first = true;
+    Object.defineProperty(window, 'createMenu', {
+      configurable: true,
+      set(value) { factory = value; },
+      get() {
+        return (options) => {
+          const wait = first ? 1000 : 0;
+          first = false;
+          return new Promise((resolve) => setTimeout(resolve, wait)).then(() => factory(options));
+        };
+      },
     });
   });
   await page.goto(single + '?speed=0');
+  const shown = await page.evaluate(() => {
+    const message = document.getElementById('message');
+    const text = message.hidden ? '' : message.textContent;
+    document.dispatchEvent(new KeyboardEvent('keydown', { code: 'Digit1', key: '1' }));
+    return { text, machine: window.series.menuShownAt };
+  });
+  assert.deepEqual(shown, { text: 'Loading the lessons…', machine: null });
   await waitFor(page, () => window.series.runs.some((r) => r.name === 'dissolve'));
-  assert.match(await page.evaluate(() => window.shownWhileLoading), /Loading/);
+  assert.equal(await page.evaluate(() => document.getElementById('message').hidden), true);
   await page.close();
 });
 
