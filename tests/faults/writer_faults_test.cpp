@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <atomic>
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <optional>
@@ -28,6 +29,7 @@ namespace {
 namespace fs = std::filesystem;
 using testing::HasSubstr;
 
+constexpr double kGifTick = 0.01;  // seconds: a GIF's unit of time
 constexpr char kVictimBytes[] = "a file of root's that nobody else may change\n";
 
 // The ega record child on the test's display, started once its folders are set.
@@ -284,6 +286,37 @@ TEST_F(WriterFaults, CtrlCInTheTerminalWhileTheFileIsWrittenLosesNothing) {
   const ChildResult recorded = recorder.finish();
   EXPECT_EQ(recorded.exit_code, 0) << recorded.err;
   EXPECT_EQ(read_file(out), "video");
+}
+
+// The length of a video or animated picture in seconds, as ffprobe reads it; -1 when it cannot.
+double media_length(const fs::path& file) {
+  std::string output;
+  if (run_command({"ffprobe", "-v", "error", "-show_entries", "format=duration", "-of", "csv=p=0",
+                   file.string()},
+                  {}, kRunLimit, &output) != 0) {
+    return -1;
+  }
+  return std::atof(output.c_str());
+}
+
+// The .mp4 and the .gif of one take last as long, also when the page flips came faster than a
+// GIF can show them (it counts in hundredths, and its players show a picture of less than two
+// of them for a tenth): here the title and first run of the lesson with no pauses.
+TEST_F(WriterFaults, TheVideoAndTheGifOfOneTakeLastAsLong) {
+  if (!installed("ffmpeg") || !installed("ffprobe")) {
+    GTEST_SKIP() << "ffmpeg is missing (scripts/setup installs it)";
+  }
+  const fs::path video = folder_ / "take.mp4";
+  const fs::path gif = folder_ / "take.gif";
+  ChildProcess recorder = start_recorder({video.string(), gif.string()});
+  run("dissolve", "\r");  // the title, then the first run to its prompt, where the keys end
+  recorder.signal(SIGINT);
+  const ChildResult recorded = recorder.finish();
+  ASSERT_EQ(recorded.exit_code, 0) << recorded.err;
+  const double video_length = media_length(video);
+  const double gif_length = media_length(gif);
+  ASSERT_GT(video_length, 0) << recorded.out;
+  EXPECT_NEAR(gif_length, video_length, kGifTick) << recorded.out;
 }
 
 // A recorder killed outright leaves its private folder of pictures; the next recorder removes

@@ -1,7 +1,7 @@
 // Fuzz target: writes into the display while a program runs on it, as any process that maps the
 // display (the window, `ega`, a stray one) may make them at any moment. The input is a sequence
 // of steps: a write of arbitrary bytes into the header at an arbitrary place (its identity too;
-// the machine's controls are set back to running after it),
+// the machine's controls are set back to running after it, and a seek is never asked for),
 // keys pushed into the ring, or what a program does next: draw, flip pages, write a line of text,
 // pause, look for and read a key. A step may end the program (a stop asked through the header,
 // no key ever coming): the harness then goes on. Whatever was written, nothing reads or writes
@@ -28,13 +28,22 @@ constexpr std::size_t kMaxWrite = 16;  // bytes of one write into the header
 void write_header(FuzzedDataProvider& input, ega::DisplayHeader& header) {
   const std::size_t at = input.ConsumeIntegralInRange<std::size_t>(0, sizeof header - 1);
   const std::string bytes = input.ConsumeBytesAsString(std::min(kMaxWrite, sizeof header - at));
+  const ega::DisplayHeader before = header;
   std::memcpy(reinterpret_cast<std::uint8_t*>(&header) + at, bytes.data(), bytes.size());
-  // A machine paused or slowed by such a write rightly stands still until it is resumed, which
-  // no input here does (the controls against wild values are controls_pacing's): they are
-  // set back to running at the program's own speed.
+  // A machine paused, blanked or slowed by such a write rightly stands still until it is
+  // resumed, which no input here does (the controls against wild values are controls_pacing's):
+  // it is set back to running at the program's own speed. A seek asked for this way would run
+  // the process again from its start (the fuzzer itself): the seek fields keep their values.
   header.paused = 0;
   header.steps = 0;
+  header.blank = 0;
   header.live_speed = ega::kSpeedFromSetting;
+  header.seek_count = before.seek_count;
+  header.seek_request = before.seek_request;
+  header.seek_target = before.seek_target;
+  header.seek_pid = before.seek_pid;
+  header.seek_taken = before.seek_taken;
+  header.seeks_done = before.seeks_done;
 }
 
 void program_step(FuzzedDataProvider& input) {
