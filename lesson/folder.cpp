@@ -489,8 +489,7 @@ class Reader {
   void particle(Words& words) {
     ParticleDeclaration p;
     p.line = line_;
-    p.sprite_name = words.word("the particle's sprite");
-    p.sprite = sprite(p.sprite_name);
+    p.sprite = sprite(words.word("the particle's sprite"));
     p.formula = words.word("the particle's formula, such as H2O or Cl");
     const std::string charge = words.word("the particle's charge, such as 0, 1+ or 2-");
     int size = 0;

@@ -37,7 +37,6 @@ struct ApparatusPart {
 // A particle that the checker counts: its sprite, formula and charge (in elementary charges).
 struct ParticleDeclaration {
   int sprite = 0;
-  std::string sprite_name;
   std::string formula;
   int charge = 0;
   int line = 0;
@@ -49,12 +48,6 @@ struct Compartment {
   std::string name;
   Box box{};
   int line = 0;
-};
-
-// Where a caption or legend text stands in lesson.txt, for the checker's messages.
-struct TextPlace {
-  int line = 0;
-  std::string utf8;
 };
 
 struct LessonFolder {
