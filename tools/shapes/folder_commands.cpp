@@ -12,6 +12,7 @@
 #include "dissolve/lesson.h"
 #include "lesson/folder.h"
 #include "lesson/lesson_pack.h"
+#include "platform/posix/install_layout.h"
 #include "tools/shapes/folder_rules.h"
 #include "tools/shapes/lesson_build.h"
 #include "tools/shapes/lesson_export.h"
@@ -132,8 +133,11 @@ int new_folder(std::vector<std::string> args) {
       return kFolderExitProblems;
     }
   }
-  std::cout << "shapes new: " << args[0] << " holds a new lesson; play it with `lesson " << args[0]
-            << "` (in the demo folder) and check it with `shapes check " << args[0] << "`\n";
+  // Played by the build's demo folder program, or by the installed launcher.
+  const std::string play = ega::in_build_tree() ? "lesson " + args[0] + "` (in the demo folder)"
+                                                : EGA_INSTALL_NAME " --lesson " + args[0] + "`";
+  std::cout << "shapes new: " << args[0] << " holds a new lesson; play it with `" << play
+            << " and check it with `shapes check " << args[0] << "`\n";
   return 0;
 }
 
