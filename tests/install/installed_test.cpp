@@ -210,6 +210,178 @@ TEST_P(InstalledCopy, ShapesChecksEveryLessonsInstalledDataFromAnyFolder) {
   }
 }
 
+// A folder of its own on PATH with only the shell's tools that the launcher uses, linked from
+// the machine's: no compiler and no Python is there, so that the installed copy is seen to need
+// neither to make, check and play a lesson folder.
+constexpr const char* kShellTools[] = {
+    "bash", "env",  "dirname", "readlink", "sed",   "tr",   "cut",  "sleep", "find",    "sort",
+    "wc",   "head", "mktemp",  "rm",       "mkdir", "date", "grep", "cat",   "setpriv", "stat"};
+
+fs::path shell_tools_in(const fs::path& folder) {
+  const fs::path tools = folder / "shell-tools";
+  fs::create_directory(tools);
+  for (const char* name : kShellTools) {
+    for (const char* place : {"/usr/bin/", "/bin/"}) {
+      const fs::path tool = fs::path(place) / name;
+      if (fs::exists(tool) && !fs::exists(tools / name)) fs::create_symlink(tool, tools / name);
+    }
+  }
+  return tools;
+}
+
+// The lesson folders that the installed launcher plays with --lesson: the one that the installed
+// `shapes new` writes and the installed neutralisation lesson, with their prompts and the
+// reference pictures of each (FOLDER/prompt-NN.png in tests/fixtures).
+struct FolderLesson {
+  const char* name;
+  bool made_by_shapes_new;  // else lessons/NAME of the data folder
+  int prompts;
+  const char* references;
+};
+constexpr FolderLesson kFolderLessons[] = {
+    {"new-lesson", true, 3, "new-lesson"},
+    {"neutralisation", false, 12, "neutralisation"},
+};
+
+// A teacher with nothing but the installed copy, from a folder of their own: `shapes new` makes
+// a lesson there, `shapes check`, `sheet` and `pack` take it, and the launcher's --lesson plays
+// it headless to its end, every prompt as its reference picture, then the menu; the package's
+// own neutralisation lesson plays the same way. Nothing is written into the installed folders.
+TEST_P(InstalledCopy, MakesChecksAndPlaysLessonFoldersWithNoCompilerAndNoPython) {
+  const auto data_before = listing(data_in(root_));
+  const fs::path work = folder_ / "work";
+  fs::create_directory(work);
+  const std::string path =
+      "PATH=" + (root_ / "usr/bin").string() + ":" + shell_tools_in(folder_).string();
+  const auto run = [&](const std::vector<std::string>& argv, const std::string& keys,
+                       const std::vector<std::string>& more) {
+    std::vector<std::string> environment = {"EGA_DISPLAY=" + (folder_ / "display").string(), path};
+    environment.insert(environment.end(), more.begin(), more.end());
+    return run_to_end(argv,
+                      {.environment = environment,
+                       .unset_prefix = "EGA_",
+                       .folder = work,
+                       .output = ChildOutput::kTogether},
+                      keys);
+  };
+  for (const char* tool : {"cc", "c++", "gcc", "python3"}) {
+    const ChildResult found = run({"bash", "-c", std::string("command -v ") + tool}, "", {});
+    ASSERT_NE(found.exit_code, 0) << tool << " is on the test's PATH: " << found.out;
+  }
+
+  const std::string shapes = (root_ / "usr/bin/shapes").string();
+  const ChildResult made = run({shapes, "new", "new-lesson"}, "", {});
+  ASSERT_EQ(made.exit_code, 0) << made.out;
+  EXPECT_NE(made.out.find("play it with `" + kName + " --lesson new-lesson`"), std::string::npos)
+      << made.out;
+  const ChildResult checked = run({shapes, "check", "new-lesson"}, "", {});
+  EXPECT_EQ(checked.exit_code, 0) << checked.out;
+  EXPECT_NE(checked.out.find("keeps every rule"), std::string::npos) << checked.out;
+  const ChildResult sheet = run({shapes, "sheet", "new-lesson", "sheet.png"}, "", {});
+  EXPECT_EQ(sheet.exit_code, 0) << sheet.out;
+  EXPECT_TRUE(ega::read_png((work / "sheet.png").string()).has_value()) << sheet.out;
+  const ChildResult packed = run({shapes, "pack", "new-lesson", "new-lesson.lesson"}, "", {});
+  EXPECT_EQ(packed.exit_code, 0) << packed.out;
+  EXPECT_GT(fs::file_size(work / "new-lesson.lesson"), 0u) << packed.out;
+
+  for (const FolderLesson& lesson : kFolderLessons) {
+    const fs::path dir =
+        lesson.made_by_shapes_new ? work / lesson.name : data_in(root_) / "lessons" / lesson.name;
+    const ChildResult checks = run({shapes, "check", dir.string()}, "", {});
+    EXPECT_EQ(checks.exit_code, 0) << lesson.name << ": " << checks.out;
+    const fs::path shots = folder_ / (std::string("shots-") + lesson.name);
+    const std::string keys = std::string(static_cast<std::size_t>(lesson.prompts), '\r') + "4";
+    const ChildResult played =
+        run({launcher_in(root_).string(), "--headless", "--lesson", dir.string()}, keys,
+            {"EGA_SPEED=0", "EGA_SNAPSHOTS=" + shots.string()});
+    ASSERT_EQ(played.exit_code, 0) << lesson.name << ": " << played.out;
+    EXPECT_EQ(played.out.find("breaks rules"), std::string::npos) << played.out;
+    const fs::path pictures = shots / ("lesson-" + dir.filename().string());
+    for (int prompt = 1; prompt <= lesson.prompts; ++prompt) {
+      char shown[16];
+      char reference[64];
+      std::snprintf(shown, sizeof shown, "%03d.png", prompt);
+      std::snprintf(reference, sizeof reference, "%s/prompt-%02d.png", lesson.references, prompt);
+      EXPECT_TRUE(same_picture(pictures / shown, fs::path(EGA_FIXTURES) / reference))
+          << lesson.name << "\n"
+          << played.out;
+    }
+    char after[16];
+    std::snprintf(after, sizeof after, "%03d.png", lesson.prompts + 1);
+    EXPECT_FALSE(fs::exists(pictures / after)) << lesson.name;
+    // Back at the menu once the lesson has ended.
+    EXPECT_TRUE(same_picture(shots / "menu-1.png", fs::path(EGA_FIXTURES) / "menu.png"))
+        << lesson.name;
+  }
+  EXPECT_EQ(listing(data_in(root_)), data_before);
+}
+
+// The output of `child` holds `text` `times` times before the limit; false when it does not.
+bool wait_for_output(ChildProcess& child, const std::string& text, int times) {
+  const auto count = [&] {
+    int seen = 0;
+    const std::string out = child.output();
+    for (std::size_t at = out.find(text); at != std::string::npos; at = out.find(text, at + 1)) {
+      ++seen;
+    }
+    return seen;
+  };
+  return eventually([&] { return count() >= times; }, std::chrono::seconds(60)) || count() >= times;
+}
+
+// The installed `shapes preview` finds the installed lesson program, ega and glyph file: it plays
+// the new lesson (without a window, up to its first prompt, where no key can come), and a saved
+// change of its title is played again and seen on the display.
+TEST_P(InstalledCopy, PreviewPlaysALessonFolderAgainWhenItIsSaved) {
+  const fs::path work = folder_ / "work";
+  fs::create_directory(work);
+  const std::string display = "EGA_DISPLAY=" + (folder_ / "display").string();
+  const std::string path =
+      "PATH=" + (root_ / "usr/bin").string() + ":" + shell_tools_in(folder_).string();
+  const std::string shapes = (root_ / "usr/bin/shapes").string();
+  ASSERT_EQ(run_to_end({shapes, "new", "new-lesson"}, {.environment = {display, path},
+                                                       .unset_prefix = "EGA_",
+                                                       .folder = work,
+                                                       .output = ChildOutput::kTogether})
+                .exit_code,
+            0);
+  const auto title_shown = [&](const fs::path& picture) {
+    const ChildResult shot =
+        run_to_end({(root_ / "usr/bin/ega").string(), "snapshot", picture.string()},
+                   {.environment = {display, path},
+                    .unset_prefix = "EGA_",
+                    .folder = work,
+                    .input = ChildInput::kNull,
+                    .output = ChildOutput::kTogether});
+    EXPECT_EQ(shot.exit_code, 0) << shot.out;
+    return same_picture(picture, fs::path(EGA_FIXTURES) / "new-lesson/prompt-01.png");
+  };
+
+  ChildProcess preview = ChildProcess::start({shapes, "preview", "new-lesson", "--no-window"},
+                                             {.environment = {display, path, "EGA_SPEED=0"},
+                                              .unset_prefix = "EGA_",
+                                              .folder = work,
+                                              .input = ChildInput::kNull,
+                                              .output = ChildOutput::kTogether});
+  const std::string ended = "the lesson ended (exit code 66)";  // no key can come
+  ASSERT_TRUE(wait_for_output(preview, ended, 1)) << preview.output();
+  EXPECT_TRUE(title_shown(folder_ / "before.png"));
+
+  const fs::path lesson_text = work / "new-lesson/lesson.txt";
+  std::string text = read_file(lesson_text);
+  const std::string from = "char 80,25 green 子";
+  ASSERT_NE(text.find(from), std::string::npos) << text;
+  text.replace(text.find(from), from.size(), "char 80,25 lightblue 子");
+  write_file(lesson_text, text);
+  ASSERT_TRUE(wait_for_output(preview, "changed; checking it and playing it again", 1))
+      << preview.output();
+  ASSERT_TRUE(wait_for_output(preview, ended, 2)) << preview.output();
+  EXPECT_FALSE(title_shown(folder_ / "after.png")) << "the change is not seen";
+  EXPECT_EQ(preview.output().find("no longer"), std::string::npos) << preview.output();
+  preview.signal(SIGINT);
+  EXPECT_EQ(preview.wait(std::chrono::seconds(30)), 0) << preview.output();
+}
+
 // A message of an installed command names what to do: the installed commands and the Debian
 // packages, never the build's scripts or CMake.
 struct AdviceCase {
@@ -478,6 +650,32 @@ TEST_P(InstalledCopy, ThePageIsFoundFromTheDesktopEntryTheManPageAndTheReadme) {
   EXPECT_NE(help.out.find("open " + page.string()), std::string::npos) << help.out;
 }
 
+// Where a teacher looks first, the lesson folders are named: the README of the documentation
+// folder, the AppStream description and the launcher's --help give the installed lessons/ and
+// the shapes commands that make and check one.
+TEST_P(InstalledCopy, ReadmeAppStreamAndHelpNameTheLessonFolders) {
+  // Under the prefix the build was configured with (the package's is /usr).
+  const std::string lessons = "/share/" + kName + "/lessons/";
+  const std::string readme = read_file(root_ / "usr/share/doc" / kName / "README");
+  for (const std::string& part : {lessons, kName + " --lesson /", std::string("shapes new DIR"),
+                                  std::string("shapes check DIR"),
+                                  std::string("shapes preview DIR"), std::string("authoring.md")}) {
+    EXPECT_NE(readme.find(part), std::string::npos) << part << " missing:\n" << readme;
+  }
+  const std::string metainfo =
+      read_file(root_ / "usr/share/metainfo" / (kAppStreamId + ".metainfo.xml"));
+  EXPECT_NE(metainfo.find("a folder of plain text"), std::string::npos) << metainfo;
+  const ChildResult help =
+      run_to_end({launcher_in(root_).string(), "--help"},
+                 {.input = ChildInput::kNull, .output = ChildOutput::kSeparate});
+  EXPECT_EQ(help.exit_code, 0);
+  for (const std::string& part :
+       {std::string("--lesson DIR"), (data_in(root_) / "lessons").string(),
+        std::string("shapes new DIR")}) {
+    EXPECT_NE(help.out.find(part), std::string::npos) << part << " missing:\n" << help.out;
+  }
+}
+
 TEST_P(InstalledCopy, ManPagesRenderWithTheSettingsAndExitCodes) {
   struct Page {
     std::string command;
@@ -486,11 +684,14 @@ TEST_P(InstalledCopy, ManPagesRenderWithTheSettingsAndExitCodes) {
   const std::vector<Page> pages = {
       {kName,
        {"SYNOPSIS", "--headless", "EXIT STATUS", "ENVIRONMENT", "EGA_DISPLAY", "EGA_SPEED",
-        "EGA_MEMORY", "EGA_SNAPSHOTS", "EGA_FRAMES", "FILES", "web/series.html"}},
+        "EGA_MEMORY", "EGA_SNAPSHOTS", "EGA_FRAMES", "FILES", "web/series.html", "--lesson DIR",
+        "lessons/NAME", "GB2312.FNT"}},
       {"ega",
        {"SYNOPSIS", "COMMANDS", "ega snapshot", "ega monitor", "EXIT STATUS", "EGA_DISPLAY"}},
       {"shapes",
-       {"SYNOPSIS", "COMMANDS", "shapes build", "shapes check", "shapes sheet", "EXIT STATUS"}},
+       {"SYNOPSIS", "COMMANDS", "shapes build", "shapes check", "shapes sheet", "shapes new DIR",
+        "shapes check DIR", "shapes preview DIR", "shapes pack DIR OUT", "GB2312.FNT", "lessons/",
+        "EXIT STATUS"}},
   };
   for (const Page& page : pages) {
     const fs::path file = root_ / "usr/share/man/man1" / (page.command + ".1.gz");
@@ -632,6 +833,25 @@ std::set<std::string> expected_files(bool with_page) {
       "usr/share/doc/" + kName + "/README",
       "usr/share/lintian/overrides/" + kName,
   };
+  // The lesson folders: the program that plays them, the glyph file of their captions, the
+  // guide to writing one, and the fourth lesson (the rest of lessons/ below).
+  for (const std::string& file :
+       {"usr/libexec/" + kName + "/lesson", "usr/share/" + kName + "/GB2312.FNT",
+        "usr/share/" + kName + "/lessons/neutralisation/lesson.txt",
+        "usr/share/" + kName + "/lessons/neutralisation/story.txt",
+        "usr/share/" + kName + "/lessons/neutralisation/subtitles/en.txt",
+        "usr/share/doc/" + kName + "/authoring.md"}) {
+    files.insert(file);
+  }
+  // Every file of the source's lessons/, as it is there.
+  const fs::path lessons = fs::path(EGA_SOURCE_DIR) / "lessons";
+  for (const auto& entry : fs::recursive_directory_iterator(lessons)) {
+    if (!entry.is_regular_file()) continue;
+    files.insert("usr/share/" + kName + "/lessons/" + fs::relative(entry.path(), lessons).string());
+  }
+  for (const char* picture : {"authoring-new.png", "authoring-sheet.png"}) {
+    files.insert("usr/share/doc/" + kName + "/" + picture);
+  }
   for (const char* program : {"menu", "ega-monitor"}) {
     files.insert("usr/libexec/" + kName + "/" + std::string(program));
   }
