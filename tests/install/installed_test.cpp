@@ -2,11 +2,13 @@
 // package unpacked into another (tests/install/stage.cmake makes both before these tests run).
 // Each runs headless from a folder of its own, with its own data, and plays every lesson
 // exactly as the reference pictures, writing nothing into its data folder; it works through a
-// symbolic link, records with its own ega, checks its own data with its own shapes, and its
-// messages name the installed commands and Debian packages. The package passes lintian,
-// depends on SDL2 and libpng and on nothing of the build, carries exactly the files named here
-// with the time stamps of its commit, installs into an empty root and purges from it without a
-// trace; its desktop entry and AppStream description are valid and its man pages render.
+// symbolic link, records with its own ega, checks its own data with its own shapes, makes,
+// checks, previews and plays lesson folders with nothing but itself (no compiler, no Python),
+// headless and in its window, and its messages name the installed commands and Debian packages. The
+// package passes lintian, depends on SDL2 and libpng and on nothing of the build, carries exactly
+// the files named here with the time stamps of its commit, installs into an empty root and purges
+// from it without a trace; its desktop entry and AppStream description are valid and its man pages
+// render.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -525,6 +527,55 @@ TEST_P(InstalledCopy, OpensItsOwnWindowRecordsWithItsOwnEgaAndEndsOnFour) {
   ASSERT_TRUE(screen.send_keys(*window, {"4"}));
   EXPECT_EQ(series.wait(std::chrono::seconds(60)), 0) << series.output();
   EXPECT_EQ(series.output().find("subtitle"), std::string::npos) << series.output();
+}
+
+// In the window, --lesson plays the installed neutralisation lesson with keys from the window's
+// display to its last prompt, exactly as its reference picture, then shows the menu; 4 ends.
+TEST_P(InstalledCopy, PlaysALessonFolderInItsWindowThenShowsTheMenu) {
+  const std::string missing = missing_x_tool();
+  if (!missing.empty()) GTEST_SKIP() << missing << " is not installed (scripts/setup installs it)";
+  VirtualScreen screen;
+  std::string error;
+  ASSERT_TRUE(screen.start(error)) << error;
+  const std::string display = "EGA_DISPLAY=" + (folder_ / "display").string();
+  const auto ega = [&](const std::vector<std::string>& arguments) {
+    std::vector<std::string> argv = {(root_ / "usr/bin/ega").string()};
+    argv.insert(argv.end(), arguments.begin(), arguments.end());
+    return run_to_end(argv, {.environment = {display},
+                             .unset_prefix = "EGA_",
+                             .folder = folder_,
+                             .input = ChildInput::kNull,
+                             .output = ChildOutput::kTogether});
+  };
+  const auto waits_at = [&](const std::string& line) {
+    return eventually([&] { return ega({"status"}).out.find(line) != std::string::npos; },
+                      std::chrono::seconds(30));
+  };
+  constexpr int kPrompts = 12;
+  ChildProcess series = ChildProcess::start(
+      {launcher_in(root_).string(), "--lesson",
+       (data_in(root_) / "lessons/neutralisation").string()},
+      {.environment = {display, screen.display_setting(), "EGA_SPEED=0", "XDG_PICTURES_DIR="},
+       .unset_prefix = "EGA_",
+       .folder = folder_,
+       .input = ChildInput::kNull,
+       .output = ChildOutput::kTogether});
+  ASSERT_TRUE(waits_at("prompt:       0 (the title)")) << series.output();
+  ASSERT_EQ(ega({"type", std::string(kPrompts - 1, '\r')}).exit_code, 0);
+  ASSERT_TRUE(waits_at("prompt:       " + std::to_string(kPrompts - 1) + "\n")) << series.output();
+  ASSERT_EQ(ega({"snapshot", (folder_ / "last.png").string()}).exit_code, 0);
+  EXPECT_TRUE(
+      same_picture(folder_ / "last.png", fs::path(EGA_FIXTURES) / "neutralisation/prompt-12.png"));
+  ASSERT_EQ(ega({"type", "\r"}).exit_code, 0);
+  ASSERT_TRUE(waits_at("program:      none")) << series.output();
+  EXPECT_TRUE(eventually(
+      [&] {
+        return ega({"snapshot", (folder_ / "menu.png").string()}).exit_code == 0 &&
+               same_picture(folder_ / "menu.png", fs::path(EGA_FIXTURES) / "menu.png");
+      },
+      std::chrono::seconds(30)));
+  ASSERT_EQ(ega({"type", "4"}).exit_code, 0);
+  EXPECT_EQ(series.wait(std::chrono::seconds(60)), 0) << series.output();
 }
 
 // An icon file as 8-bit RGBA; empty when it cannot be read as a PNG.
