@@ -23,11 +23,7 @@ PixelSet lit(int x1, int y1, int x2, int y2) {
   return pixels;
 }
 
-class GraphLines : public testing::Test {
- protected:
-  void SetUp() override { open_graphics(); }
-  void TearDown() override { CloseGraph(); }
-};
+class GraphLines : public GraphicsTest {};
 
 TEST_F(GraphLines, LinesInEveryOctantHaveExactEndsAndOnePixelPerMajorStep) {
   const int cx = 320;
