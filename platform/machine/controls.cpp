@@ -34,6 +34,13 @@ std::optional<double> parse_number(std::string_view text) {
   return value;
 }
 
+// Turns a flag of the header to the opposite of what it is, by its setter; the new value.
+bool toggle(DisplayHeader& header, const std::uint32_t& flag, void (*set)(DisplayHeader&, bool)) {
+  const bool on = load_shared(flag) == 0;
+  set(header, on);
+  return on;
+}
+
 }  // namespace
 
 ControlState read_controls(const DisplayHeader& header) {
@@ -62,9 +69,7 @@ void set_paused(DisplayHeader& header, bool paused) {
 }
 
 bool toggle_pause(DisplayHeader& header) {
-  const bool paused = load_shared(header.paused) == 0;
-  set_paused(header, paused);
-  return paused;
+  return toggle(header, header.paused, set_paused);
 }
 
 bool step_frame(DisplayHeader& header) {
@@ -131,9 +136,7 @@ void set_blank(DisplayHeader& header, bool blank) {
 }
 
 bool toggle_blank(DisplayHeader& header) {
-  const bool blank = load_shared(header.blank) == 0;
-  set_blank(header, blank);
-  return blank;
+  return toggle(header, header.blank, set_blank);
 }
 
 bool enter_waiting(const DisplayHeader& header) {

@@ -321,17 +321,28 @@ void release_pid(std::int32_t& field) {
   replace_shared(field, static_cast<std::int32_t>(getpid()), 0);
 }
 
+// A lock of `type` on the `length` bytes of the header at `start`.
+struct flock field_range(short type, off_t start, off_t length) {
+  struct flock range {};
+  range.l_type = type;
+  range.l_whence = SEEK_SET;
+  range.l_start = start;
+  range.l_len = length;
+  return range;
+}
+
+// A lock of `type` on the recorder_pid field.
+struct flock recorder_range(short type) {
+  return field_range(type, offsetof(DisplayHeader, recorder_pid), sizeof(std::int32_t));
+}
+
 // The producers' lock on the ring: a byte-range write lock on the key_tail field, held per
 // open file description so that it never mixes with other locks of the process. A header of
 // this process's own memory has no file and needs no lock.
 void set_ring_lock(const DisplayHeader& header, short type) {
   const int fd = descriptor_of(&header);
   if (fd < 0) return;
-  struct flock range {};
-  range.l_type = type;
-  range.l_whence = SEEK_SET;
-  range.l_start = offsetof(DisplayHeader, key_tail);
-  range.l_len = sizeof(std::uint32_t);
+  struct flock range = field_range(type, offsetof(DisplayHeader, key_tail), sizeof(std::uint32_t));
   while (fcntl(fd, F_OFD_SETLKW, &range) != 0 && errno == EINTR) {
   }
 }
@@ -340,11 +351,7 @@ void set_ring_lock(const DisplayHeader& header, short type) {
 bool set_recorder_lock(const DisplayHeader& header, short type) {
   const int fd = descriptor_of(&header);
   if (fd < 0) return false;
-  struct flock range {};
-  range.l_type = type;
-  range.l_whence = SEEK_SET;
-  range.l_start = offsetof(DisplayHeader, recorder_pid);
-  range.l_len = sizeof(std::int32_t);
+  struct flock range = recorder_range(type);
   return fcntl(fd, F_OFD_SETLK, &range) == 0;
 }
 
@@ -455,11 +462,7 @@ void release_recorder_lock(const DisplayHeader& header) {
 bool recorder_attached(const DisplayHeader& header) {
   const int fd = descriptor_of(&header);
   if (fd < 0) return false;
-  struct flock range {};
-  range.l_type = F_WRLCK;
-  range.l_whence = SEEK_SET;
-  range.l_start = offsetof(DisplayHeader, recorder_pid);
-  range.l_len = sizeof(std::int32_t);
+  struct flock range = recorder_range(F_WRLCK);
   // A lock of this same description would not be reported: the recorder never asks this.
   return fcntl(fd, F_OFD_GETLK, &range) == 0 && range.l_type != F_UNLCK;
 }

@@ -12,6 +12,7 @@
 #include "platform/runtime/console.h"
 #include "tests/dissolve/demonstration_data.h"
 #include "tests/dissolve/frame_player.h"
+#include "tests/support/benchmark_main.h"
 #include "tests/support/temp_dir.h"
 
 using namespace dissolve;
@@ -67,10 +68,5 @@ int main(int argc, char** argv) {
   active_page = 1;
   visual_page = 0;
 
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  std::error_code ignored;
-  std::filesystem::remove_all(folder, ignored);
-  return 0;
+  return run_benchmarks_in(folder, argc, argv);
 }

@@ -52,20 +52,32 @@ FolderState folder_state(const fs::path& dir) {
   return state;
 }
 
-// Starts `argv` in `folder` with standard input from /dev/null; its pid, or -1.
-pid_t start(const std::vector<std::string>& argv, const fs::path& folder) {
+// Starts `argv` in `folder` (empty: this one) with standard input from /dev/null and, given
+// the two ends of a pipe, standard output into the pipe and standard error to /dev/null; its
+// pid, or -1.
+pid_t spawn(const std::vector<std::string>& argv, const fs::path& folder, const int* ends) {
   std::vector<char*> pointers;
   for (const std::string& arg : argv) pointers.push_back(const_cast<char*>(arg.c_str()));
   pointers.push_back(nullptr);
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+  if (ends != nullptr) {
+    posix_spawn_file_actions_adddup2(&actions, ends[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addclose(&actions, ends[0]);
+  }
   if (!folder.empty()) posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
   pid_t pid = -1;
   const int failure =
       posix_spawn(&pid, argv[0].c_str(), &actions, nullptr, pointers.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
   return failure == 0 ? pid : -1;
+}
+
+// Starts `argv` in `folder` with standard input from /dev/null; its pid, or -1.
+pid_t start(const std::vector<std::string>& argv, const fs::path& folder) {
+  return spawn(argv, folder, nullptr);
 }
 
 // Ends the child `pid` (if any) and waits for it.
@@ -97,19 +109,7 @@ struct Status {
 std::string output_of(const std::vector<std::string>& argv) {
   int ends[2];
   if (pipe(ends) != 0) return "";
-  std::vector<char*> pointers;
-  for (const std::string& arg : argv) pointers.push_back(const_cast<char*>(arg.c_str()));
-  pointers.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_adddup2(&actions, ends[1], STDOUT_FILENO);
-  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addclose(&actions, ends[0]);
-  pid_t pid = -1;
-  const int failure =
-      posix_spawn(&pid, argv[0].c_str(), &actions, nullptr, pointers.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
+  const pid_t pid = spawn(argv, {}, ends);
   close(ends[1]);
   std::string out;
   char buffer[512];
@@ -118,7 +118,7 @@ std::string output_of(const std::vector<std::string>& argv) {
     if (count > 0) out.append(buffer, static_cast<std::size_t>(count));
   }
   close(ends[0]);
-  if (failure == 0) waitpid(pid, nullptr, 0);
+  if (pid >= 0) waitpid(pid, nullptr, 0);
   return out;
 }
 

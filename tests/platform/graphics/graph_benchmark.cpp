@@ -8,10 +8,12 @@
 #include <filesystem>
 #include <vector>
 
+#include "lesson/frames.h"
 #include "platform/graphics/graph.h"
 #include "platform/machine/display.h"
 #include "platform/machine/program_display.h"
 #include "platform/runtime/console.h"
+#include "tests/support/benchmark_main.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -178,29 +180,19 @@ BENCHMARK(BM_FloodFill_Floor_MemsetRows);
 
 // ---------------------------------------------------------------------------------------------
 // One typical frame of the demonstration: the animation box cleared, thirty 40 x 40 sprites
-// drawn with XOR, the beaker outline; against memset of the box and thirty raw XOR blits.
+// drawn with XOR, the beaker outline (the lesson engine's own); against memset of the box and
+// thirty raw XOR blits.
 // ---------------------------------------------------------------------------------------------
 void BM_DemonstrationFrame(benchmark::State& state) {
   full_screen();
   const auto block = sprite_40x40();
   for (auto _ : state) {
-    SetViewPort(0, 151, 639, 349, true);
-    ClearViewPort();
-    SetViewPort(0, 0, 639, 349, true);
+    lesson::clear_animation_box(0, 151, 639, 349);
     for (int i = 0; i < 30; ++i) {
       PutImage(std::int16_t(60 + (i % 10) * 48), std::int16_t(160 + (i / 10) * 50), block.data(),
                kXorPut);
     }
-    SetWriteMode(kOrMode);
-    SetColor(kWhite);
-    Line(50, 310, 50, 150);
-    Line(50, 150, 550, 150);
-    Line(550, 150, 550, 310);
-    Line(62, 320, 538, 320);
-    Arc(62, 310, 180, 270, 12);
-    Arc(538, 310, 270, 360, 12);
-    SetColor(kLightCyan);
-    Line(51, 175, 549, 175);
+    lesson::draw_beaker();
     benchmark::ClobberMemory();
   }
 }
@@ -238,10 +230,5 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "graph_benchmark: cannot open the graphics mode from %s\n", EGA_DEMO_DIR);
     return 1;
   }
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  std::error_code ignored;
-  std::filesystem::remove_all(folder, ignored);
-  return 0;
+  return run_benchmarks_in(folder, argc, argv);
 }

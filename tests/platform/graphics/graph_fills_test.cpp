@@ -8,11 +8,7 @@
 
 namespace {
 
-class GraphFills : public testing::Test {
- protected:
-  void SetUp() override { open_graphics(); }
-  void TearDown() override { CloseGraph(); }
-};
+class GraphFills : public GraphicsTest {};
 
 TEST_F(GraphFills, BarFillsItsCornersInTheFillColour) {
   SetFillStyle(kSolidFill, kBlue);

@@ -8,11 +8,8 @@
 
 namespace {
 
-class GraphImages : public testing::Test {
+class GraphImages : public GraphicsTest {
  protected:
-  void SetUp() override { open_graphics(); }
-  void TearDown() override { CloseGraph(); }
-
   // Captures the rectangle into a block of exactly ImageSize bytes.
   static std::vector<std::uint8_t> grab(int x1, int y1, int x2, int y2) {
     std::vector<std::uint8_t> block(ImageSize(x1, y1, x2, y2));

@@ -23,11 +23,7 @@ PixelSet lit(int x1, int y1, int x2, int y2) {
   return pixels;
 }
 
-class GraphLines : public testing::Test {
- protected:
-  void SetUp() override { open_graphics(); }
-  void TearDown() override { CloseGraph(); }
-};
+class GraphLines : public GraphicsTest {};
 
 TEST_F(GraphLines, LinesInEveryOctantHaveExactEndsAndOnePixelPerMajorStep) {
   const int cx = 320;
@@ -167,34 +163,95 @@ TEST_F(GraphLines, OtherWriteModesCopy) {
   EXPECT_EQ(count_colour(0, 0, 9, 0, kRed), 10);
 }
 
-TEST_F(GraphLines, ArcEndsAtItsAnglesWithTheDefaultAspect) {
-  // Default aspect: the y radius of 12 is 12 * 7500 / 10000 = 9, so the arcs reach row 319, next
-  // to a beaker's bottom line at 320.
-  Arc(62, 310, 180, 270, 12);
-  EXPECT_EQ(pixel(50, 310), kWhite);
-  EXPECT_EQ(pixel(62, 319), kWhite);
-  EXPECT_EQ(lit(0, 0, 639, 349).size(), lit(50, 310, 62, 319).size());
-  ClearViewPort();
-  Arc(538, 310, 270, 360, 12);
-  EXPECT_EQ(pixel(538, 319), kWhite);
-  EXPECT_EQ(pixel(550, 310), kWhite);
-  EXPECT_EQ(lit(0, 0, 639, 349).size(), lit(538, 310, 550, 319).size());
+// An arc, the two pixels at its ends, and the smallest box holding every pixel it lights.
+struct ArcCase {
+  const char* name;
+  int x_aspect, y_aspect;  // 0, 0: the mode's default aspect
+  int x, y, start, end, radius;
+  std::pair<int, int> from, to;
+  int left, top, right, bottom;
+};
+
+void PrintTo(const ArcCase& arc, std::ostream* out) {
+  *out << arc.name;
 }
 
-TEST_F(GraphLines, ArcEndsAtItsAnglesWithTheMenusAspect) {
-  SetAspectRatio(7750, 9091);  // y radius 100 * 7750 / 9091 = 85
-  Arc(300, 200, 0, 90, 100);
-  EXPECT_EQ(pixel(400, 200), kWhite);
-  EXPECT_EQ(pixel(300, 115), kWhite);
-  EXPECT_EQ(lit(0, 0, 639, 349).size(), lit(300, 115, 400, 200).size());
-  ClearViewPort();
-  Arc(300, 200, 90, 180, 100);
-  EXPECT_EQ(pixel(300, 115), kWhite);
-  EXPECT_EQ(pixel(200, 200), kWhite);
-  ClearViewPort();
-  Arc(300, 200, 45, 45, 100);  // one point: (round(100 cos 45), round(85 sin 45)) = (71, 60)
-  EXPECT_EQ(lit(0, 0, 639, 349), (PixelSet{{371, 140}}));
+class ArcEnds : public GraphLines, public testing::WithParamInterface<ArcCase> {};
+
+TEST_P(ArcEnds, EndAtTheirAnglesAndStayInTheirQuadrant) {
+  const ArcCase& arc = GetParam();
+  if (arc.x_aspect != 0) SetAspectRatio(arc.x_aspect, arc.y_aspect);
+  Arc(arc.x, arc.y, arc.start, arc.end, arc.radius);
+  EXPECT_EQ(pixel(arc.from.first, arc.from.second), kWhite);
+  EXPECT_EQ(pixel(arc.to.first, arc.to.second), kWhite);
+  EXPECT_EQ(lit(0, 0, 639, 349), lit(arc.left, arc.top, arc.right, arc.bottom));
 }
+
+// Default aspect: the y radius of 12 is 12 * 7500 / 10000 = 9, so the beaker's arcs reach row
+// 319, next to its bottom line at 320. The menus' aspect: y radius 100 * 7750 / 9091 = 85; an
+// arc from 45 to 45 degrees is one point, (round(100 cos 45), round(85 sin 45)) = (71, 60) off
+// the centre.
+INSTANTIATE_TEST_SUITE_P(
+    Arcs, ArcEnds,
+    testing::Values(
+        ArcCase{"BeakerLeft", 0, 0, 62, 310, 180, 270, 12, {50, 310}, {62, 319}, 50, 310, 62, 319},
+        ArcCase{"BeakerRight",
+                0,
+                0,
+                538,
+                310,
+                270,
+                360,
+                12,
+                {538, 319},
+                {550, 310},
+                538,
+                310,
+                550,
+                319},
+        ArcCase{"MenuFirstQuadrant",
+                7750,
+                9091,
+                300,
+                200,
+                0,
+                90,
+                100,
+                {400, 200},
+                {300, 115},
+                300,
+                115,
+                400,
+                200},
+        ArcCase{"MenuSecondQuadrant",
+                7750,
+                9091,
+                300,
+                200,
+                90,
+                180,
+                100,
+                {300, 115},
+                {200, 200},
+                200,
+                115,
+                300,
+                200},
+        ArcCase{"MenuOnePoint",
+                7750,
+                9091,
+                300,
+                200,
+                45,
+                45,
+                100,
+                {371, 140},
+                {371, 140},
+                371,
+                140,
+                371,
+                140}),
+    [](const testing::TestParamInfo<ArcCase>& case_info) { return case_info.param.name; });
 
 TEST_F(GraphLines, FullArcIsAClosedOnePixelRing) {
   SetWriteMode(kXorMode);

@@ -15,11 +15,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-class GraphPages : public testing::Test {
- protected:
-  void SetUp() override { open_graphics(); }
-  void TearDown() override { CloseGraph(); }
-};
+class GraphPages : public GraphicsTest {};
 
 TEST_F(GraphPages, DrawingOnTheHiddenPageLeavesTheShownPageUntouched) {
   SetVisualPage(0);

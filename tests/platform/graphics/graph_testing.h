@@ -27,6 +27,13 @@ inline void open_graphics() {
   ASSERT_EQ(GraphResult(), grOk);
 }
 
+// A test on the graphics mode opened by open_graphics() and closed after it.
+class GraphicsTest : public testing::Test {
+ protected:
+  void SetUp() override { open_graphics(); }
+  void TearDown() override { CloseGraph(); }
+};
+
 inline ega::DisplayHeader& display_header() {
   return ega::program_display().header();
 }

@@ -18,7 +18,7 @@
 #include <string>
 
 #include "platform/posix/display_file.h"
-#include "tests/support/temp_dir.h"
+#include "tests/support/temp_folder_test.h"
 
 namespace {
 
@@ -28,12 +28,9 @@ using testing::HasSubstr;
 
 constexpr uid_t kNobody = 65534;
 
-class DisplayTest : public testing::Test {
+class DisplayTest : public TempFolderTest {
  protected:
-  void TearDown() override {
-    std::error_code ignored;
-    std::filesystem::remove_all(folder_, ignored);
-  }
+  DisplayTest() : TempFolderTest("ega-display") {}
   std::string path() const { return (folder_ / "ega" / "display").string(); }
   Display open(DisplayRole role = DisplayRole::kTool) {
     Display display = Display::open(path(), role, error_);
@@ -46,7 +43,6 @@ class DisplayTest : public testing::Test {
     EXPECT_FALSE(Display::open(path(), role, error_));
     return error_;
   }
-  std::filesystem::path folder_ = make_temp_dir("ega-display");
   std::string error_;
 };
 

@@ -11,7 +11,7 @@
 #include <string>
 
 #include "platform/runtime/console.h"
-#include "tests/support/temp_dir.h"
+#include "tests/support/temp_folder_test.h"
 
 namespace {
 
@@ -19,18 +19,12 @@ using namespace std::string_literals;
 
 constexpr uid_t kNobody = 65534;
 
-class ByteFileTest : public testing::Test {
+class ByteFileTest : public TempFolderTest {
  protected:
-  void TearDown() override {
-    std::error_code ignored;
-    std::filesystem::remove_all(folder_, ignored);
+  ByteFileTest() : TempFolderTest("ega-bytes") {}
+  std::string file_with(std::string_view bytes, const char* name = "file.bin") const {
+    return file_in_folder(bytes, name);
   }
-  std::string file_with(std::string_view bytes, const char* name = "file.bin") {
-    const std::filesystem::path path = folder_ / name;
-    write_file(path, bytes);
-    return path.string();
-  }
-  std::filesystem::path folder_ = make_temp_dir("ega-bytes");
 };
 
 TEST_F(ByteFileTest, ReadsEveryByteAndThenIsAtTheEnd) {

@@ -11,7 +11,7 @@
 #include <string>
 
 #include "platform/runtime/console.h"
-#include "tests/support/temp_dir.h"
+#include "tests/support/temp_folder_test.h"
 
 namespace {
 
@@ -30,18 +30,10 @@ void PrintTo(const ReadCase& c, std::ostream* out) {
   *out << c.name;
 }
 
-class TextFileTest : public testing::Test {
+class TextFileTest : public TempFolderTest {
  protected:
-  void TearDown() override {
-    std::error_code ignored;
-    std::filesystem::remove_all(folder_, ignored);
-  }
-  std::string file_with(std::string_view bytes) {
-    const std::filesystem::path path = folder_ / "file.txt";
-    write_file(path, bytes);
-    return path.string();
-  }
-  std::filesystem::path folder_ = make_temp_dir("ega-text");
+  TextFileTest() : TempFolderTest("ega-text") {}
+  std::string file_with(std::string_view bytes) const { return file_in_folder(bytes, "file.txt"); }
 };
 
 std::int64_t perform(TextFile& file, Read read) {
