@@ -3,6 +3,7 @@
 // menu is on screen, waiting on the page's record, and the pause figures of a lesson's frame
 // times.
 import fs from 'node:fs';
+import os from 'node:os';
 import path from 'node:path';
 import { fileURLToPath, pathToFileURL } from 'node:url';
 
@@ -25,10 +26,28 @@ export const inChromium = browserName === 'chromium';
 // `extraArguments` are Chromium's only.
 export function launch(extraArguments = []) {
   if (!inChromium) {
-    return puppeteer.launch({
+    // The screenshots that the tests save go into a folder of their own, removed when the
+    // browser ends, and no downloads panel opens: it would take the keyboard from the page of
+    // the next test.
+    const downloads = fs.mkdtempSync(path.join(os.tmpdir(), 'page-downloads-'));
+    const started = puppeteer.launch({
       browser: 'firefox',
       executablePath: process.env.FIREFOX || '/usr/bin/firefox-esr',
       headless: true,
+      extraPrefsFirefox: {
+        'browser.download.folderList': 2,
+        'browser.download.dir': downloads,
+        'browser.download.useDownloadDir': true,
+        'browser.download.alwaysOpenPanel': false,
+        'browser.download.panel.shown': true,
+      },
+    });
+    return started.then((browser) => {
+      browser.on('disconnected', () => fs.rmSync(downloads, { recursive: true, force: true }));
+      return browser;
+    }, (error) => {
+      fs.rmSync(downloads, { recursive: true, force: true });
+      throw error;
     });
   }
   return puppeteer.launch({
