@@ -24,10 +24,12 @@ inline constexpr ShortText kPotassiumIon = to_gb2312("钾离子", kBalanceGlyphs
 inline constexpr ShortText kNitrateIon = to_gb2312("硝酸根离子", kBalanceGlyphs);
 inline constexpr ShortText kWaterMolecule = to_gb2312("水分子", kBalanceGlyphs);
 
-// Stage 2: how the equilibrium is set up and shifted; ions leave the crystal.
+// Stage 2: how the equilibrium is set up and shifted; at a constant temperature, ions leave the
+// crystal and are hydrated in the water.
 inline constexpr ShortText kStage2Heading = to_gb2312("二．溶解平衡的建立和移动", kBalanceGlyphs);
 inline constexpr ShortText kStage2Leave =
-    to_gb2312("１）晶体表面的离子离开晶体，进入水中", kBalanceGlyphs);
+    to_gb2312("１）恒温下，晶体表面的离子离开晶体，进入水中，", kBalanceGlyphs);
+inline constexpr ShortText kStage2Hydrated = to_gb2312("成为水合离子", kBalanceGlyphs);
 
 // Stage 3: ions come back; dissolving is still the faster.
 inline constexpr ShortText kStage3Return =
@@ -42,14 +44,16 @@ inline constexpr ShortText kStage4Exchange =
     to_gb2312("固体的量不再变化，离子仍在不断交换：", kBalanceGlyphs);
 inline constexpr ShortText kStage4Dynamic = to_gb2312("动态平衡", kBalanceGlyphs);
 
-// Stage 5: more solid changes nothing.
+// Stage 5: more solid, still at the same temperature, changes nothing; the exchange goes on.
 inline constexpr ShortText kStage5MoreSolid =
-    to_gb2312("４）再加入硝酸钾固体，溶液的浓度不变", kBalanceGlyphs);
+    to_gb2312("４）恒温下再加入硝酸钾固体，溶液的浓度不变，", kBalanceGlyphs);
+inline constexpr ShortText kStage5Exchange = to_gb2312("溶解与结晶仍在不断进行", kBalanceGlyphs);
 
-// Stage 6: warming shifts the equilibrium.
+// Stage 6: warming shifts the equilibrium, since dissolving takes up heat.
 inline constexpr ShortText kStage6Warm =
-    to_gb2312("５）升高温度，硝酸钾的溶解度增大，", kBalanceGlyphs);
-inline constexpr ShortText kStage6Shift = to_gb2312("固体继续溶解，建立新的平衡", kBalanceGlyphs);
+    to_gb2312("５）硝酸钾溶解吸热，升高温度，平衡向溶解方向移动，", kBalanceGlyphs);
+inline constexpr ShortText kStage6Shift =
+    to_gb2312("溶解度增大，固体继续溶解，建立新的平衡", kBalanceGlyphs);
 
 // Stage 7: the conclusion.
 inline constexpr ShortText kStage7Heading = to_gb2312("结论：", kBalanceGlyphs);

@@ -18,18 +18,28 @@ inline constexpr ShortText kTitle5 = to_gb2312("电", kCellsGlyphs);
 inline constexpr ShortText kTitle6 = to_gb2312("解", kCellsGlyphs);
 inline constexpr ShortText kTitle7 = to_gb2312("池", kCellsGlyphs);
 
-// The conclusion line: the galvanic cell gives a current, the electrolytic cell takes one.
+// The conclusion line: the galvanic cell supplies electrical energy, the electrolytic cell
+// consumes it.
 inline constexpr ShortText kConclusionLine =
-    to_gb2312("原电池产生电流，电解池消耗电流。", kCellsGlyphs);
+    to_gb2312("原电池提供电能，电解池消耗电能。", kCellsGlyphs);
 
-// The legends: the particles of the galvanic cell, then of the electrolysis.
+// The legends: every particle of the galvanic cell, then of the electrolysis.
 inline constexpr ShortText kZincAtom = to_gb2312("锌原子", kCellsGlyphs);
 inline constexpr ShortText kZincIon = to_gb2312("锌离子", kCellsGlyphs);
 inline constexpr ShortText kCopperIon = to_gb2312("铜离子", kCellsGlyphs);
 inline constexpr ShortText kCopperAtom = to_gb2312("铜原子", kCellsGlyphs);
+inline constexpr ShortText kSulfateIon = to_gb2312("硫酸根离子", kCellsGlyphs);
+inline constexpr ShortText kPotassiumIon = to_gb2312("钾离子", kCellsGlyphs);
 inline constexpr ShortText kElectron = to_gb2312("电子", kCellsGlyphs);
 inline constexpr ShortText kChlorideIon = to_gb2312("氯离子", kCellsGlyphs);
 inline constexpr ShortText kChlorineMolecule = to_gb2312("氯气分子", kCellsGlyphs);
+
+// The names of the electrodes beside them: the galvanic cell's negative and positive
+// electrodes, the electrolytic cell's cathode and anode.
+inline constexpr ShortText kNegativeElectrode = to_gb2312("负极", kCellsGlyphs);
+inline constexpr ShortText kPositiveElectrode = to_gb2312("正极", kCellsGlyphs);
+inline constexpr ShortText kCathode = to_gb2312("阴极", kCellsGlyphs);
+inline constexpr ShortText kAnode = to_gb2312("阳极", kCellsGlyphs);
 
 // Stage 1: the zinc-copper cell.
 inline constexpr ShortText kStage1Heading = to_gb2312("一．请看铜锌原电池", kCellsGlyphs);

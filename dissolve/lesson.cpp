@@ -63,6 +63,21 @@ constexpr LegendRow kLegend[] = {
 };
 // clang-format on
 
+// What the sprites of data/sprites show: the water molecule turned eight ways (sprite 1 and
+// 4 to 10), the chloride ion and the sodium ion.
+constexpr lesson::Particle kParticles[] = {
+    {1, "H2O"}, {2, "Cl", -1}, {3, "Na", +1}, {4, "H2O"}, {5, "H2O"},
+    {6, "H2O"}, {7, "H2O"},    {8, "H2O"},    {9, "H2O"}, {10, "H2O"},
+};
+
+// The crystal is dropped into the water at scene 7.
+constexpr lesson::Addition kAdditions[] = {{7, "NaCl"}};
+
+// The original's story moves its particles far from one scene to the next: the crystal falls
+// 46 pixels a scene, and an ion pulled out of it is carried off up to 80 pixels a scene with
+// the waters of its shell.
+constexpr int kLargestStep = 80;
+
 // The runs of the script's table marked so clear this strip at the left of the header band on
 // every frame.
 constexpr lesson::Box kExtraClear = {0, 45, 105, 150};
@@ -85,8 +100,7 @@ const lesson::Lesson kLesson = {
     .draw_apparatus = draw_apparatus,
     .extra_clear_box = kExtraClear,
     .first_indicator_scene = lesson::kFirstIndicatorScene,
-    .particles = {},
-    .largest_step = 0,
+    .chemistry = {.particles = kParticles, .largest_step = kLargestStep, .additions = kAdditions},
 };
 
 }  // namespace

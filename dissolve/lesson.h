@@ -1,6 +1,6 @@
 // The dissolution lesson "溶解过程" as a table of the lesson engine, played by its script and
-// read by the shapes tool. Its data keep their own rules (tools/shapes/rules.cpp), so its
-// particles are not listed for the engine's checks of a story.
+// read by the shapes tool, which checks its data against it (and against the lesson's own rules,
+// tools/shapes/dissolve_rules.cpp).
 #pragma once
 
 #include "lesson/lesson.h"

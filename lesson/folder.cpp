@@ -41,7 +41,10 @@
 //                                   a label, X,Y unscaled, as a caption line is written
 //   particle SPRITE FORMULA CHARGE  what a sprite is, for the checker: "Na 1+", "Cl 1-",
 //                                 "H2O 0" (CHARGE 0, or a number and + or -)
-//   compartment NAME X1,Y1 X2,Y2  a solution the checker keeps neutral at every prompt
+//   compartment NAME X1,Y1 X2,Y2  a solution the checker keeps neutral at every prompt and
+//                                 within one ion between prompts
+//   added SCENE FORMULA           solid brought in at scene SCENE, such as "7 NaCl": the checker
+//                                 counts its atoms more from the scene before
 //   largest-step PIXELS           how far a particle may move from one scene to the next
 #include "lesson/folder.h"
 
@@ -231,19 +234,26 @@ class Reader {
     } else if (keyword == "particle") {
       particle(words);
     } else if (keyword == "compartment") {
-      Compartment compartment;
+      CompartmentDeclaration compartment;
       compartment.name = words.word("the compartment's name");
       compartment.box = box(words, "the compartment's box");
       compartment.line = line;
       words.finish();
       folder_.compartments.push_back(compartment);
+    } else if (keyword == "added") {
+      AdditionDeclaration addition;
+      addition.scene = number(words, "the scene the solid is added at", 1, kSceneCount);
+      addition.formula = words.word("the formula of the solid added, such as NaCl");
+      addition.line = line;
+      words.finish();
+      folder_.additions.push_back(addition);
     } else if (keyword == "largest-step") {
       folder_.largest_step = number(words, "the largest step in pixels", 1, kMaxCoordinate);
       words.finish();
     } else {
       throw Problem{
           "expected a statement (title, stage, run, conclusion, extra-clear, indicator, "
-          "apparatus, particle, compartment, largest-step" +
+          "apparatus, particle, compartment, added, largest-step" +
           std::string(context_hint()) + "), not '" + keyword + "'"};
     }
   }
@@ -574,7 +584,13 @@ bool read_lesson_folder(const std::string& dir, const GlyphFile& glyphs, LessonF
     return false;
   }
   for (const ParticleDeclaration& p : folder.particles) {
-    folder.particle_table.push_back({p.sprite, p.formula});
+    folder.particle_table.push_back({p.sprite, p.formula, p.charge});
+  }
+  for (const CompartmentDeclaration& c : folder.compartments) {
+    folder.compartment_table.push_back({c.name, 1, kSceneCount, c.box});
+  }
+  for (const AdditionDeclaration& a : folder.additions) {
+    folder.addition_table.push_back({static_cast<std::int16_t>(a.scene), a.formula});
   }
   return true;
 }
@@ -633,8 +649,10 @@ Lesson folder_lesson(const LessonFolder& folder, const GlyphFile& glyphs, const 
   table.draw_apparatus = draw_drawn_folder;
   table.extra_clear_box = folder.extra_clear_box;
   table.first_indicator_scene = folder.first_indicator_scene;
-  table.particles = folder.particle_table;
-  table.largest_step = folder.largest_step;
+  table.chemistry = {.particles = folder.particle_table,
+                     .largest_step = folder.largest_step,
+                     .compartments = folder.compartment_table,
+                     .additions = folder.addition_table};
   return table;
 }
 

@@ -44,9 +44,16 @@ struct ParticleDeclaration {
 
 // A solution the checker keeps neutral at every prompt: the particles whose sprite's middle lies
 // in its box.
-struct Compartment {
+struct CompartmentDeclaration {
   std::string name;
   Box box{};
+  int line = 0;
+};
+
+// Solid brought into the picture at a scene, for the checker's count of the elements.
+struct AdditionDeclaration {
+  int scene = 0;
+  std::string formula;
   int line = 0;
 };
 
@@ -69,7 +76,10 @@ struct LessonFolder {
   std::vector<ApparatusPart> apparatus;
   std::vector<ParticleDeclaration> particles;
   std::vector<Particle> particle_table;  // formulas point into `particles`
-  std::vector<Compartment> compartments;
+  std::vector<CompartmentDeclaration> compartments;
+  std::vector<Compartment> compartment_table;  // of every scene; names point into `compartments`
+  std::vector<AdditionDeclaration> additions;
+  std::vector<Addition> addition_table;  // formulas point into `additions`
   int largest_step = 0;
   std::map<std::string, int> sprite_numbers;  // from the names of sprites/NN-name.txt
 };

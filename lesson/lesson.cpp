@@ -2,6 +2,7 @@
 // conclusion line and the prompts.
 #include "lesson/lesson.h"
 
+#include "lesson/equations.h"
 #include "lesson/prompt.h"
 #include "lesson/scenes.h"
 #include "lesson/sprites.h"
@@ -66,6 +67,9 @@ void draw_caption(const Lesson& lesson, CaptionStage stage) {
     for (const CaptionLine& line : lesson.caption_lines) {
       if (line.stage != stage) continue;
       write_glyphs(line.x, line.y, line.text, line.scale, line.scale, line.background, kWhite);
+    }
+    for (const EquationLine& equation : lesson.equations) {
+      if (equation.stage == stage) write_equation(equation.x, equation.y, equation.text, kWhite);
     }
     if (area.legend) {
       SetViewPort(0, 0, ega::kMaxX, ega::kMaxY, true);

@@ -68,12 +68,77 @@ struct Run {
   bool extra_clear = false;
 };
 
-// What a sprite shows, for the checks of the story: its chemical formula ("Zn", "SO4", "H2O";
-// empty for apparatus such as a thermometer or an electrode plate). Elements are counted from
-// it, atoms and ions alike, so Zn and Zn2+ are both one zinc.
+// A chemical equation of a caption stage, at a position relative to its stage's viewport
+// (unscaled units, as a caption line's), written in white by write_equation (equations.h).
+struct EquationLine {
+  CaptionStage stage;
+  std::int16_t x, y;
+  std::string_view text;
+};
+
+// The chemistry that the lesson's pictures keep to, declared beside its tables and checked by
+// `shapes check` on its data files; the engine never reads it.
+//
+// What a sprite shows: its chemical formula ("Zn", "SO4", "H2O", "K(H2O)3" for an ion in its
+// shell of water; empty for an electron, which is no element) and its charge. Sprites that are
+// no particle (apparatus: a thermometer, the light of a lamp) are not listed. Elements are
+// counted from the formula, atoms and ions alike, so Zn and Zn2+ are both one zinc.
 struct Particle {
   int sprite;
   std::string_view formula;
+  int charge = 0;
+};
+
+// A part of the picture that holds one solution, a salt bridge or a solid in scenes first to
+// last. A particle belongs to the first compartment of the table whose box holds its centre;
+// rows of the same name make one compartment of several boxes.
+struct Compartment {
+  std::string_view name;
+  std::int16_t first, last;
+  Box box;
+};
+
+// The reaction at an electrode in scenes first to last, for the count of electrons: each
+// particle of `sprite` more than scene `first` holds moves `electrons` electrons (negative: each
+// one fewer moves that many), taken from the wire at a cathode, given to it at an anode.
+struct ElectrodeReaction {
+  std::string_view electrode;  // for the messages: "the cathode (阴极)"
+  bool cathode;
+  std::int16_t first, last;
+  int sprite;
+  int electrons;
+};
+
+// A salt whose ions leave and join a crystal together: in `compartment`, the ions that hold the
+// element `cation` are as many as those that hold `anion` at every prompt, and differ by at most
+// one between prompts.
+struct IonPair {
+  std::string_view compartment;
+  std::string_view cation, anion;
+};
+
+// An equilibrium in scenes first to last: the ions in `compartment` are as many at scene first,
+// at every prompt between, and at scene last.
+struct Equilibrium {
+  std::string_view compartment;
+  std::int16_t first, last;
+};
+
+// Particles brought into the picture from outside at `scene` (a solid dropped in): the scene
+// holds the atoms of `formula` more than the scene before it.
+struct Addition {
+  std::int16_t scene;
+  std::string_view formula;
+};
+
+struct Chemistry {
+  std::span<const Particle> particles;
+  int largest_step = 0;  // pixels a particle may move from one scene to the next
+  std::span<const Compartment> compartments = {};
+  std::span<const ElectrodeReaction> electrode_reactions = {};
+  std::span<const IonPair> ion_pairs = {};
+  std::span<const Equilibrium> equilibria = {};
+  std::span<const Addition> additions = {};
 };
 
 struct Lesson {
@@ -81,6 +146,7 @@ struct Lesson {
   std::span<const TitleCharacter> title;
   std::span<const CaptionArea> caption_areas;
   std::span<const CaptionLine> caption_lines;
+  std::span<const EquationLine> equations = {};
   std::span<const LegendRow> legend;
   std::span<const Run> runs;
   ShortText conclusion;  // written in white on red at scale 1
@@ -96,14 +162,14 @@ struct Lesson {
   // Runs from this scene on draw the energy indicator of the frame player (draw_indicator) over
   // their sprites; 0 for a lesson without one.
   std::int16_t first_indicator_scene = 0;
-  std::span<const Particle> particles;
-  int largest_step;  // pixels a particle may move from one scene to the next
+  Chemistry chemistry = {};
   // Called once the sprite file and the scene file have been read, when given: a lesson whose
   // files were made for this run (a lesson folder's) removes them there.
   void (*data_loaded)() = nullptr;
 };
 
-// Draws the captions of `stage` on the active page; nothing for a stage without an area.
+// Draws the captions of `stage` on the active page, with their equations and legend; nothing
+// for a stage without an area.
 void draw_caption(const Lesson& lesson, CaptionStage stage);
 
 // Plays one run as the frame player does: each scene drawn on active_page while visual_page is

@@ -13,7 +13,6 @@
 #include <vector>
 
 #include "tests/fuzz/fuzz_support.h"
-#include "tools/shapes/lesson_rules.h"
 #include "tools/shapes/lessons.h"
 #include "tools/shapes/rules.h"
 #include "tools/shapes/sprite_source.h"
@@ -64,12 +63,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (scene != kept && scene + 1 != kept) scenes[scene].clear();
   }
   std::vector<std::string> problems;
-  const lesson::Lesson* rules = shapes::find_lesson(lesson.name);
-  if (rules != nullptr) {
-    shapes::check_lesson_rules(*rules, {}, lesson.sprites, scenes, problems);
-  } else {
-    shapes::check_rules({}, lesson.sprites, scenes, problems);
-  }
+  const shapes::KnownLesson* known = shapes::find_lesson(lesson.name);
+  check(known != nullptr);
+  shapes::check_rules(*known->lesson, known->own_rules, {}, lesson.sprites, scenes, problems);
   for (const std::string& problem : problems) check(!problem.empty());
   return 0;
 }

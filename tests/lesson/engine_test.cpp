@@ -1,6 +1,7 @@
 // The lesson engine's frame player on a tiny lesson: the extra clearing of the runs that ask
 // for it, the energy indicator from the lesson's first indicator scene on, the legend of the
-// stage being drawn, and the apparatus drawn with the number of each scene.
+// stage being drawn, a caption's equations with their charges raised and counts lowered, and the
+// apparatus drawn with the number of each scene.
 #include "lesson/lesson.h"
 
 #include <gtest/gtest.h>
@@ -8,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "lesson/equations.h"
 #include "lesson/scenes.h"
 #include "lesson/sprites.h"
 #include "tests/dissolve/dissolve_test_support.h"
@@ -42,11 +44,13 @@ constexpr lesson::CaptionArea kAreas[] = {{1, kHeader, kHeader, true}, {2, kHead
 constexpr lesson::LegendRow kLegend[] = {{1, kBlueSquare, 600, 160, ShortText{}, 600, 170},
                                          {2, kGreenSquare, 600, 200, ShortText{}, 600, 210}};
 constexpr lesson::Box kExtra = {0, 45, 105, 150};
+constexpr lesson::EquationLine kEquations[] = {{2, 10, 20, "Zn^2+ Cl_2!"}};
 
 lesson::Lesson tiny_lesson() {
   lesson::Lesson tiny{};
   tiny.name = "tiny";
   tiny.caption_areas = kAreas;
+  tiny.equations = kEquations;
   tiny.legend = kLegend;
   tiny.draw_apparatus = record_apparatus;
   tiny.extra_clear_box = kExtra;
@@ -109,6 +113,40 @@ TEST_F(Engine, ACaptionDrawsTheLegendOfItsOwnStage) {
   EXPECT_EQ(pixel(0, 601, 161), kLightGray);
   lesson::draw_caption(tiny, 1);
   EXPECT_EQ(pixel(0, 601, 161), kLightBlue);
+}
+
+// The rows of page 0 that hold white ink between columns x1 and x2 of the header band.
+std::pair<int, int> ink_rows(int x1, int x2) {
+  int first = -1;
+  int last = -1;
+  for (int y = 0; y <= 150; ++y) {
+    for (int x = x1; x <= x2; ++x) {
+      if (pixel(0, x, y) != kWhite) continue;
+      if (first < 0) first = y;
+      last = y;
+    }
+  }
+  return {first, last};
+}
+
+TEST_F(Engine, ACaptionWritesItsEquationsWithChargesRaisedAndCountsLowered) {
+  const lesson::Lesson tiny = tiny_lesson();
+  SetActivePage(0);
+  lesson::draw_caption(tiny, 2);
+  // "Zn" at twice the font's size from x 10, the charge "2+" after it at its own size, a narrow
+  // blank, "Cl" with its count "2" and the arrow of a gas: 32 + 14 + 8 + 32 + 7 + 16 pixels.
+  EXPECT_EQ(lesson::equation_width("Zn^2+ Cl_2!"), 109);
+  const auto [symbol_top, symbol_foot] = ink_rows(10, 41);
+  const auto [charge_top, charge_foot] = ink_rows(42, 55);
+  const auto [count_top, count_foot] = ink_rows(96, 102);
+  EXPECT_GE(symbol_top, 22);  // the line's y 20, its symbols from 2 below
+  EXPECT_LE(symbol_foot, 35);
+  EXPECT_LT(charge_top, symbol_top);  // raised
+  EXPECT_LT(charge_foot, symbol_foot - 6);
+  EXPECT_GT(count_foot, symbol_foot);  // lowered
+  EXPECT_GT(count_top, symbol_top + 6);
+  EXPECT_EQ(ink_rows(103, 118).first, symbol_top);  // the arrow stands as a symbol
+  EXPECT_EQ(ink_rows(119, 639).first, -1);          // and nothing after it
 }
 
 TEST_F(Engine, TheApparatusIsDrawnOverEveryFrameWithItsSceneNumber) {

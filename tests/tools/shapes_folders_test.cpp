@@ -61,9 +61,9 @@ TEST_F(ShapesFolder, NewWritesNothingOverAFolderThatHoldsSomething) {
 TEST_F(ShapesFolder, ACompartmentThatIsNotNeutralAtAPromptIsNamed) {
   edit("lesson.txt", "particle h2o H2O 0", "particle h2o H2O 1+");
   EXPECT_EQ(shapes({"check", lesson().string()}), 1);
-  const std::string file = (lesson() / "lesson.txt").string();
-  EXPECT_NE(out_.find(file + ": line 27: at the prompt after this run (scene 10) the compartment "
-                             "water has the charge +3: every solution is neutral at every prompt"),
+  const std::string file = (lesson() / "story.txt").string();
+  EXPECT_NE(out_.find(file + ": scene 10: water has a charge of +3 (3 H2O+) at a prompt: every "
+                             "solution is neutral at every prompt\n"),
             std::string::npos)
       << out_;
 }

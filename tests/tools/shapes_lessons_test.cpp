@@ -1,10 +1,14 @@
 // The `shapes` command on the lessons of the lesson engine: `check` passes on each built pair
-// and reports the rules of the story that a damaged pair breaks (an element not conserved, a
-// particle that jumps), the lesson is chosen by option or by the files' name, `sheet` draws a
-// lesson's scenes, and formulas are counted atom by atom.
+// and reports every rule of the chemistry that a pair damaged in one place breaks (an element not
+// conserved, also between the first two scenes of a run; a particle that jumps, also less than
+// two steps past a neighbour of its element; a beaker that is not neutral; electrons not taken
+// as they are given; an ion that leaves the crystal without its partner; scenes without
+// particles), `build` refuses a story with no particles, the lesson is chosen by option or by the
+// files' name, `sheet` draws a lesson's scenes, and formulas are counted atom by atom.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <map>
 #include <sstream>
@@ -14,7 +18,7 @@
 #include "platform/posix/png.h"
 #include "tests/support/child_process.h"
 #include "tests/support/temp_dir.h"
-#include "tools/shapes/lesson_rules.h"
+#include "tools/shapes/chemistry.h"
 #include "tools/shapes/lessons.h"
 
 namespace {
@@ -75,14 +79,24 @@ class LessonData : public testing::TestWithParam<const char*> {
 
   // The number (from 0) of the first group of scene s that places a particle, not apparatus.
   std::size_t first_particle(int s) const {
-    const lesson::Lesson* lesson = shapes::find_lesson(name());
+    const lesson::Lesson* lesson = shapes::find_lesson(name())->lesson;
     const auto all = groups(s);
     for (std::size_t g = 0; g < all.size(); ++g) {
-      for (const lesson::Particle& particle : lesson->particles) {
+      for (const lesson::Particle& particle : lesson->chemistry.particles) {
         if (particle.sprite == all[g][2]) return g;
       }
     }
     ADD_FAILURE() << "scene " << s << " places no particle";
+    return 0;
+  }
+
+  // The number (from 0) of the first group of scene s that places `sprite`.
+  std::size_t first_of(int s, int sprite) const {
+    const auto all = groups(s);
+    for (std::size_t g = 0; g < all.size(); ++g) {
+      if (all[g][2] == sprite) return g;
+    }
+    ADD_FAILURE() << "scene " << s << " places no sprite " << sprite;
     return 0;
   }
 
@@ -118,7 +132,7 @@ TEST_P(LessonData, CheckPassesOnTheBuiltPair) {
 // first, where the rule's first comparison is (scene 2 is no later scene of another run).
 TEST_P(LessonData, CheckReportsAnElementThatIsNotConserved) {
   const std::string original = read_file(scenes());
-  const int second = shapes::find_lesson(name())->runs.front().first + 1;
+  const int second = shapes::find_lesson(name())->lesson->runs.front().first + 1;
   for (const int s : {12, second}) {
     write_file(scenes(), original);
     change_group(s, first_particle(s), {});
@@ -133,11 +147,11 @@ TEST_P(LessonData, CheckReportsAnElementThatIsNotConserved) {
 }
 
 // A particle of scene 12 moved across the beaker, and only one and a half of the lesson's
-// largest steps: either way a particle of scene 11 or 12 has none of its elements within a step
-// in the other.
+// largest steps: either way a particle of scene 12 or of a scene beside it has no particle of
+// its elements within a step in the other left to it.
 TEST_P(LessonData, CheckReportsAParticleThatJumps) {
   const std::string original = read_file(scenes());
-  const int step = shapes::find_lesson(name())->largest_step;
+  const int step = shapes::find_lesson(name())->lesson->chemistry.largest_step;
   for (const int jump : {150, step * 3 / 2}) {
     write_file(scenes(), original);
     const std::size_t particle = first_particle(12);
@@ -148,11 +162,33 @@ TEST_P(LessonData, CheckReportsAParticleThatJumps) {
     EXPECT_EQ(run.exit_code, 1) << run.err << "a jump of " << jump << " px";
     // The moved particle has none of its elements near it, or the one it left has none.
     EXPECT_THAT(run.out, testing::MatchesRegex("(.*\n)?" + scenes() +
-                                               ": scene (12: the particle [^\n]* in scene 11|"
-                                               "11: the particle [^\n]* in scene 12): particles "
-                                               "never jump\n(.*\n)?"))
+                                               ": scene 1[123]: the particle [^\n]* in scene "
+                                               "1[123]: particles never jump\n(.*\n)?"))
         << jump << " px";
   }
+}
+
+TEST_P(LessonData, CheckReportsAFaultBetweenTheFirstTwoScenesOfARun) {
+  // Scenes 1 and 2 begin the first run of both lessons.
+  change_group(2, first_particle(2), {});
+  const ChildResult run = run_shapes({"check", sprites(), scenes()});
+  EXPECT_EQ(run.exit_code, 1) << run.err;
+  EXPECT_THAT(run.out, testing::MatchesRegex("(.*\n)?" + scenes() +
+                                             ": scene 2: [0-9]+ atoms of [A-Z][a-z]? where "
+                                             "scene 1 has [0-9]+: within a run every element is "
+                                             "conserved\n(.*\n)?"));
+}
+
+TEST_P(LessonData, CheckReportsAnEmptyStory) {
+  // Every scene empty, as a story with no particle builds them.
+  write_file(scenes(), joined(std::vector<std::string>(61, "")));
+  const ChildResult run = run_shapes({"check", sprites(), scenes()});
+  EXPECT_EQ(run.exit_code, 1) << run.err;
+  EXPECT_THAT(run.out, HasSubstr(scenes() + ": scene 1: the run 1.."));
+  EXPECT_THAT(run.out, HasSubstr(", but it places no particle: a run shows its particles in "
+                                 "every scene\n"));
+  EXPECT_THAT(run.out, HasSubstr(scenes() + ": no run shows "));
+  EXPECT_THAT(run.out, HasSubstr(", which the legend of its stage 1 names\n"));
 }
 
 TEST_P(LessonData, CheckReportsSpritesThatOverlap) {
@@ -180,6 +216,122 @@ TEST_P(LessonData, SheetDrawsTheSixtyScenes) {
 
 INSTANTIATE_TEST_SUITE_P(Lessons, LessonData, testing::Values("balance", "cells"));
 
+// The sprites of data/cells/sprites and data/balance/sprites that the faults below change.
+constexpr int kCellsZincIon = 2;
+constexpr int kCellsZincAtom = 1;
+constexpr int kCellsCopperAtom = 3;
+constexpr int kCellsCopperIon = 4;
+constexpr int kBalancePotassium = 1;
+
+class CellsData : public LessonData {};
+class BalanceData : public LessonData {};
+
+TEST_P(CellsData, CheckReportsABeakerThatIsNotNeutral) {
+  // At the prompt after scene 12 a zinc ion of the zinc sulfate solution is drawn as an atom.
+  std::vector<int> group = groups(12)[first_of(12, kCellsZincIon)];
+  group[2] = kCellsZincAtom;
+  change_group(12, first_of(12, kCellsZincIon), group);
+  const ChildResult run = run_shapes({"check", sprites(), scenes()});
+  EXPECT_EQ(run.exit_code, 1) << run.err;
+  EXPECT_THAT(run.out, testing::MatchesRegex(
+                           "(.*\n)?" + scenes() +
+                           ": scene 12: the zinc sulfate solution has a charge of -2 \\([^)]*\\) "
+                           "at a prompt: every solution is neutral at every prompt\n(.*\n)?"));
+}
+
+TEST_P(CellsData, CheckReportsElectronsTakenButNotGiven) {
+  // At the prompt after scene 42 one copper atom at the cathode is drawn as an ion again.
+  std::vector<int> group = groups(42)[first_of(42, kCellsCopperAtom)];
+  group[2] = kCellsCopperIon;
+  change_group(42, first_of(42, kCellsCopperAtom), group);
+  const ChildResult run = run_shapes({"check", sprites(), scenes()});
+  EXPECT_EQ(run.exit_code, 1) << run.err;
+  EXPECT_THAT(run.out, testing::MatchesRegex(
+                           "(.*\n)?" + scenes() +
+                           ": scene 42: [0-9]+ electrons taken at the cathode, 2 per Cu, but "
+                           "[0-9]+ given at the anode, 2 per Cl2 at a prompt: the electrodes take "
+                           "and give electrons in equal numbers\n(.*\n)?"));
+}
+
+TEST_P(BalanceData, CheckReportsAnIonThatLeavesTheCrystalWithoutItsPartner) {
+  // At the prompt after scene 34 a K+ of the crystal has risen out of it alone.
+  const std::size_t g = first_of(34, kBalancePotassium);
+  std::vector<int> group = groups(34)[g];
+  group[1] -= 24;
+  change_group(34, g, group);
+  const ChildResult run = run_shapes({"check", sprites(), scenes()});
+  EXPECT_EQ(run.exit_code, 1) << run.err;
+  EXPECT_THAT(run.out, HasSubstr(scenes() + ": scene 34: the solution holds 3 K+ but 2 NO3- at a "
+                                            "prompt: K+ and NO3- leave and join the crystal in "
+                                            "pairs\n"));
+  EXPECT_THAT(run.out, HasSubstr(scenes() + ": scene 34: the solution holds 5 ions where scene "
+                                            "26 holds 4: at equilibrium the count in solution "
+                                            "stays the same at every prompt\n"));
+}
+
+TEST_P(CellsData, CheckReportsAJumpOfLessThanTwoStepsThatANeighbourHides) {
+  // Three copper ions in scenes 1 to 6: A moves one and a half steps (36 px) in scene 2, to
+  // beside B; C stands near A's first place. Each of them has a copper of the scene before
+  // within a step, and each of the scene before one after it, but A and B need the same one.
+  std::vector<std::string> lines = scene_lines(read_file(scenes()));
+  const auto place = [](int x, int y) {
+    return std::to_string(x) + " " + std::to_string(y) + " " + std::to_string(kCellsCopperIon) +
+           " ";
+  };
+  lines[0] = place(94, 246) + place(144, 246) + place(94, 266);
+  for (int s = 2; s <= 6; ++s) {
+    lines[static_cast<std::size_t>(s - 1)] = place(130, 246) + place(144, 246) + place(94, 266);
+  }
+  write_file(scenes(), joined(lines));
+  const ChildResult run = run_shapes({"check", sprites(), scenes()});
+  EXPECT_EQ(run.exit_code, 1) << run.err;
+  EXPECT_THAT(run.out, testing::MatchesRegex(
+                           "(.*\n)?" + scenes() +
+                           ": scene [12]: the particle Cu2\\+ at \\([0-9]+, 250\\) has no "
+                           "particle of its elements within 24 px in scene [12]: particles never "
+                           "jump\n(.*\n)?"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Lesson, CellsData, testing::Values("cells"));
+INSTANTIATE_TEST_SUITE_P(Lesson, BalanceData, testing::Values("balance"));
+
+// `shapes build` refuses a story that holds no particle, with a message that names it.
+TEST(ShapesBuild, RefusesAStoryThatIsMissingEmptyAFolderOrWithoutActors) {
+  const fs::path folder = make_temp_dir("shapes-empty-story");
+  const fs::path data = folder / "data";
+  fs::create_directories(data / "cells" / "scenes");
+  fs::copy(fs::path(EGA_SOURCE_DIR) / "data" / "cells" / "sprites", data / "cells" / "sprites");
+  const fs::path story = data / "cells" / "scenes" / "story.txt";
+  const auto build = [&] {
+    return run_shapes(
+        {"build", "--lesson", "cells", "--data", data.string(), "--out", folder.string()});
+  };
+  const struct {
+    const char* story;  // nullptr: no file; "/": a folder
+    std::string error;
+  } cases[] = {
+      {nullptr, ": cannot be read: No such file or directory\n"},
+      {"/", ": is a folder, not a story\n"},
+      {"", ": is empty: a story places the lesson's particles\n"},
+      {"\n", ": holds no actor: a story places the lesson's particles\n"},
+      {"# only a comment\n", ": holds no actor: a story places the lesson's particles\n"},
+  };
+  for (const auto& c : cases) {
+    fs::remove_all(story);
+    if (c.story != nullptr && std::string_view(c.story) == "/") {
+      fs::create_directory(story);
+    } else if (c.story != nullptr) {
+      write_file(story, c.story);
+    }
+    const ChildResult run = build();
+    EXPECT_EQ(run.exit_code, 1) << (c.story ? c.story : "(none)");
+    EXPECT_EQ(run.err, "shapes build: " + story.string() + c.error);
+    EXPECT_FALSE(fs::exists(folder / "cells.tex")) << (c.story ? c.story : "(none)");
+  }
+  std::error_code ignored;
+  fs::remove_all(folder, ignored);
+}
+
 TEST(ShapesLessonOption, NamesAnUnknownLessonAndChoosesTheRulesByOptionOrName) {
   const ChildResult unknown = run_shapes({"check", "--lesson", "nosuch", "a.out", "a.tex"});
   EXPECT_EQ(unknown.exit_code, 2);
@@ -199,18 +351,33 @@ TEST(Formulas, CountEveryAtomOfEachElement) {
     std::map<std::string, int> atoms;
   };
   const Case cases[] = {
-      {"H2O", {{"H", 2}, {"O", 1}}}, {"SO4", {{"S", 1}, {"O", 4}}}, {"Cl2", {{"Cl", 2}}},
-      {"Zn", {{"Zn", 1}}},           {"NO3", {{"N", 1}, {"O", 3}}},
+      {"H2O", {{"H", 2}, {"O", 1}}},
+      {"SO4", {{"S", 1}, {"O", 4}}},
+      {"Cl2", {{"Cl", 2}}},
+      {"Zn", {{"Zn", 1}}},
+      {"NO3", {{"N", 1}, {"O", 3}}},
+      {"K(H2O)3", {{"K", 1}, {"H", 6}, {"O", 3}}},
+      {"NO3(H2O)3", {{"N", 1}, {"O", 6}, {"H", 6}}},
   };
   for (const Case& c : cases) {
     std::map<std::string, int> atoms;
     EXPECT_TRUE(shapes::count_atoms(c.formula, atoms)) << c.formula;
     EXPECT_EQ(atoms, c.atoms) << c.formula;
   }
-  for (const char* bad : {"", "h2o", "2H", "Na+"}) {
+  for (const char* bad : {"", "h2o", "2H", "Na+", "K(H2O", "K()3", "K)"}) {
     std::map<std::string, int> atoms;
     EXPECT_FALSE(shapes::count_atoms(bad, atoms)) << bad;
   }
+}
+
+TEST(Particles, AreNamedByFormulaAndCharge) {
+  const lesson::Particle particles[] = {{1, "Zn", +2}, {2, "SO4", -2}, {3, "Cl", -1},
+                                        {4, "H2O"},    {5, "", -1},    {6, "K(H2O)3", +1}};
+  const char* names[] = {"Zn2+", "SO4 2-", "Cl-", "H2O", "e-", "K(H2O)3+"};
+  for (std::size_t i = 0; i < std::size(particles); ++i) {
+    EXPECT_EQ(shapes::particle_name(&particles[i]), names[i]);
+  }
+  EXPECT_EQ(shapes::particle_name(nullptr), "apparatus");
 }
 
 }  // namespace

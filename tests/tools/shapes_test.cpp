@@ -4,12 +4,14 @@
 //
 // The fixtures in tests/fixtures/shapes: small.out holds seven tiny sprites (1 a black pixel, 2
 // and 3 the legend's ions, 5 the legend's water, 6 a white frame, 7 a closed white square), and
-// indicator.tex puts 26 black pixels, the frame and the square into every scene from 32 to 57:
-// together a pair that keeps every rule. Each file of malformed/ breaks one rule of that pair:
-// legend-too-wide.out (sprite 2 is 61 pixels wide), leaking-outline.out (sprite 7's outline has
-// a gap), outside-box.tex (scene 14 places a water above its run's box), joined-line.tex (line 3
-// lacks the space after its last integer), lost-ion.tex (scene 8 keeps only one of the two ions
-// of scene 7), overlap.tex (scene 14 places two waters at one place).
+// indicator.tex puts a water into scenes 1 to 31, the two ions beside it from scene 7 on (where
+// the lesson drops its crystal in), and 26 black pixels (waters too, for the lesson), the frame
+// and the square into every scene from 32 to 57: together a pair that keeps every rule. Each
+// file of malformed/ breaks one rule of that pair: legend-too-wide.out (sprite 2 is 61 pixels
+// wide), leaking-outline.out (sprite 7's outline has a gap), outside-box.tex (scene 14 places
+// the water above its run's box), joined-line.tex (line 3 lacks the space after its last
+// integer), lost-ion.tex (scene 8 keeps only one of the two ions of scene 7), overlap.tex (scene
+// 14 places the chloride ion over the sodium ion).
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -102,8 +104,7 @@ INSTANTIATE_TEST_SUITE_P(
     MalformedFixtures, ShapesCheckReports,
     testing::Values(
         BrokenPair{"malformed/legend-too-wide.out", "indicator.tex",
-                   "malformed/legend-too-wide.out: sprite 2 (the chloride ion of the legend) is 61 "
-                   "px wide "
+                   "malformed/legend-too-wide.out: sprite 2 (Cl- of the legend) is 61 px wide "
                    "at x 580 and crosses the right edge"},
         BrokenPair{
             "small.out", "malformed/outside-box.tex",
@@ -114,12 +115,11 @@ INSTANTIATE_TEST_SUITE_P(
                    "indicator.tex: scene 32, entry 28: sprite 7 has no closed white outline "
                    "round its pixel (2, 2): the fill leaks out at its pixel (4, 2)"},
         BrokenPair{"small.out", "malformed/overlap.tex",
-                   "malformed/overlap.tex: scene 14: entries 1 and 2 (sprites 5 and 5) overlap in "
-                   "8 coloured pixels from (301, 200), which XOR drawing would mix"},
+                   "malformed/overlap.tex: scene 14: entries 2 and 3 (sprites 2 and 3) overlap in "
+                   "8 coloured pixels from (171, 200), which XOR drawing would mix"},
         BrokenPair{"small.out", "malformed/lost-ion.tex",
-                   "malformed/lost-ion.tex: scene 8: 1 ions where scene 7 has 2: ions are never "
-                   "created or "
-                   "lost"},
+                   "malformed/lost-ion.tex: scene 8: 0 atoms of Na where scene 7 has 1: within a "
+                   "run every element is conserved"},
         BrokenPair{
             "small.out", "malformed/joined-line.tex",
             "malformed/joined-line.tex: line 3: integer 3 is not followed by a space, so the line "

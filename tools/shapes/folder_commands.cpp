@@ -16,8 +16,8 @@
 #include "tools/shapes/folder_rules.h"
 #include "tools/shapes/lesson_build.h"
 #include "tools/shapes/lesson_export.h"
-#include "tools/shapes/lesson_rules.h"
 #include "tools/shapes/program_view.h"
+#include "tools/shapes/rules.h"
 #include "tools/shapes/scaffold.h"
 
 namespace shapes {
@@ -155,8 +155,7 @@ int check_folder(std::vector<std::string> args) {
   const lesson::Lesson table = lesson::folder_lesson(folder, glyphs, "lesson.out", "lesson.tex");
   std::vector<std::string> problems;
   const FileNames names{dir + "/" + lesson::kSpriteFolderName, dir + "/" + lesson::kStoryFileName};
-  check_lesson_rules(table, names, files.sprites, files.scenes, problems);
-  check_folder_charges(folder, files.sprites, files.scenes, problems);
+  check_rules(table, {}, names, files.sprites, files.scenes, problems);
   check_folder_captions(folder, problems);
   for (const std::string& problem : problems) std::cout << problem << "\n";
   if (!problems.empty()) return kFolderExitProblems;
@@ -174,7 +173,7 @@ int sheet_folder(const std::string& dir, const std::string& output, std::vector<
   std::string error;
   const lesson::Lesson table = lesson::folder_lesson(folder, glyphs, "lesson.out", "lesson.tex");
   if (!built.write(files, error) ||
-      !draw_contact_sheet(built.sprites(), built.scenes(), output, &table, error)) {
+      !draw_contact_sheet(built.sprites(), built.scenes(), output, table, error)) {
     std::cerr << "shapes sheet: " << error << "\n";
     return kFolderExitProblems;
   }

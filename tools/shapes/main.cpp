@@ -12,10 +12,8 @@
 #include <string_view>
 #include <vector>
 
-#include "dissolve/lesson.h"
 #include "lesson/sprites.h"
 #include "tools/shapes/folder_commands.h"
-#include "tools/shapes/lesson_rules.h"
 #include "tools/shapes/lessons.h"
 #include "tools/shapes/preview.h"
 #include "tools/shapes/program_view.h"
@@ -49,9 +47,10 @@ constexpr char kFolderHelp[] =
     "  shapes new DIR              writes a small lesson into DIR (new or empty) that plays and\n"
     "                              passes the check as it is\n"
     "  shapes check DIR            reads lesson.txt, builds the sprites and story, and checks the\n"
-    "                              rules of every lesson (boxes, legend, overlaps, conserved\n"
-    "                              elements, largest step), that every compartment is\n"
-    "                              neutral at every prompt and that every caption is seen\n"
+    "                              rules of every lesson (boxes, legend, overlaps, and the\n"
+    "                              chemistry: particles shown, conserved elements, largest\n"
+    "                              step, every compartment neutral at every prompt and within\n"
+    "                              one ion between) and that every caption is seen\n"
     "                              (inside its viewport, not cleared by its run); one line a\n"
     "                              broken rule, exit 1\n"
     "  shapes sheet DIR OUT.png    draws its 60 scenes with its apparatus on one contact sheet\n"
@@ -67,25 +66,25 @@ constexpr char kBuildHelp[] =
     "Writes the sprite file shapes.out and the scene file shapes.tex into DIR (default: the\n"
     "current folder) from the sprite pictures DATA/sprites/NN-name.txt and the story\n"
     "DATA/scenes/story.txt (default DATA: data). With --lesson NAME (balance, cells), writes\n"
-    "NAME.out and NAME.tex from DATA/NAME/sprites and DATA/NAME/scenes/story.txt instead.\n";
+    "NAME.out and NAME.tex from DATA/NAME/sprites and DATA/NAME/scenes/story.txt instead.\n"
+    "A story that is missing, a folder, unreadable, empty or without an actor is refused.\n";
 
 // The check's help; each {name} stands for a number of the tables that the rules read.
 constexpr char kCheckHelp[] =
     "usage: shapes check [--lesson NAME] FILE.out FILE.tex\n"
     "Checks a sprite file and a scene file against what their lesson needs. The lesson is\n"
     "NAME, else the one whose files are named like FILE.out (balance.out: balance), else the\n"
-    "dissolution lesson, which needs: at most {sprites} sprites, the legend's sprites "
-    "{chloride}, {sodium} and {water} in\n"
-    "their places, the scene file's layout of one line a scene, every placement inside the\n"
-    "animation box of every run that plays it, no overlap of sprites drawn by XOR, the energy\n"
-    "indicator in entries {indicator} and {fill} of scenes {first} to {last} "
-    "with a fill that does not leak, Na+ and\n"
-    "Cl- in equal numbers, scenes {unplayed} to {scenes} empty.\n"
-    "Another lesson needs, from its own tables: at most {sprites} sprites, its legend in place, "
-    "every\n"
+    "dissolution lesson. Every lesson needs, from its own tables: at most {sprites} sprites of\n"
+    "the colours 0..15, its legend in place, the scene file's layout of one line a scene, every\n"
     "placement inside the box of every run that plays it, no overlap of sprites drawn by XOR,\n"
-    "scenes that no run plays empty, and within a run every element conserved from scene to\n"
-    "scene (atoms and ions alike) and no particle moving further than its largest step.\n"
+    "scenes that no run plays empty, the energy indicator where its runs draw it; and its\n"
+    "chemistry: particles in every scene of a run, and each that a legend names shown;\n"
+    "within a run every element conserved from scene to scene (but where a solid is added)\n"
+    "and no atom moving further than the largest step; every solution, bridge or solid\n"
+    "neutral at every prompt and off by at most one ion between prompts; the electrodes\n"
+    "taking and giving electrons in equal numbers; a salt's ions leaving and joining a\n"
+    "crystal in pairs, and a solution at equilibrium keeping its count of ions. The\n"
+    "dissolution lesson also needs Na+ and Cl- in equal numbers in every scene.\n"
     "Then loads both files with the program's own loaders on a scratch display and compares.\n"
     "Prints one line a broken rule; exit code 0 when none, 1 otherwise, 2 for a usage error.\n";
 
@@ -94,11 +93,7 @@ std::string check_help() {
     std::string_view name;
     int value;
   } kNumbers[] = {
-      {"{sprites}", lesson::kSpriteSlots},          {"{chloride}", dissolve::kChlorideSprite},
-      {"{sodium}", dissolve::kSodiumSprite},        {"{water}", dissolve::kWaterSprite},
-      {"{indicator}", shapes::kIndicatorEntry},     {"{fill}", shapes::kIndicatorEntry + 1},
-      {"{first}", shapes::kFirstIndicatorScene},    {"{last}", shapes::kLastPlayedScene},
-      {"{unplayed}", shapes::kLastPlayedScene + 1}, {"{scenes}", shapes::kScenes},
+      {"{sprites}", lesson::kSpriteSlots},
   };
   std::string text = kCheckHelp;
   for (const auto& number : kNumbers) {
@@ -152,26 +147,22 @@ bool write_bytes(const std::string& path, const std::string& bytes, std::string&
   return false;
 }
 
-// Takes "--lesson NAME" out of `args`: true with `lesson` set (nullptr for the dissolution
-// lesson, or when there is no option), false with a message printed for an unknown name.
-bool take_lesson(std::vector<std::string>& args, const lesson::Lesson*& lesson, bool& given) {
+// Takes "--lesson NAME" out of `args`: true with `lesson` set (nullptr when there is no
+// option), false with a message printed for an unknown name.
+bool take_lesson(std::vector<std::string>& args, const shapes::KnownLesson*& lesson) {
   lesson = nullptr;
-  given = false;
   for (std::size_t i = 0; i < args.size(); ++i) {
     if (args[i] != "--lesson") continue;
     if (i + 1 >= args.size()) {
-      std::cerr << "shapes: --lesson needs a name: dissolve or " << shapes::lesson_names() << "\n";
+      std::cerr << "shapes: --lesson needs a name: " << shapes::lesson_names() << "\n";
       return false;
     }
     const std::string name = args[i + 1];
     args.erase(args.begin() + static_cast<std::ptrdiff_t>(i),
                args.begin() + static_cast<std::ptrdiff_t>(i) + 2);
-    given = true;
-    if (name == "dissolve") return true;
     lesson = shapes::find_lesson(name);
     if (lesson == nullptr) {
-      std::cerr << "shapes: no lesson '" << name << "': dissolve or " << shapes::lesson_names()
-                << "\n";
+      std::cerr << "shapes: no lesson '" << name << "': " << shapes::lesson_names() << "\n";
       return false;
     }
     return true;
@@ -179,11 +170,12 @@ bool take_lesson(std::vector<std::string>& args, const lesson::Lesson*& lesson, 
   return true;
 }
 
-// The lesson whose sprite file has the name of `path` (balance.out: balance), or nullptr.
-const lesson::Lesson* lesson_of_file(const std::string& path) {
+// The lesson whose sprite file has the name of `path` (balance.out: balance), else the
+// dissolution lesson.
+const shapes::KnownLesson& lesson_of_file(const std::string& path) {
   const std::string file = std::filesystem::path(path).filename().string();
-  const lesson::Lesson* lesson = shapes::find_lesson(std::filesystem::path(path).stem().string());
-  return lesson != nullptr && file == lesson->sprite_file ? lesson : nullptr;
+  const shapes::KnownLesson* lesson = shapes::lesson_of_sprite_file(file);
+  return lesson != nullptr ? *lesson : *shapes::find_lesson("dissolve");
 }
 
 bool wants_help(const std::vector<std::string>& args) {
@@ -198,9 +190,10 @@ int build(std::vector<std::string> args) {
     std::cout << kBuildHelp;
     return 0;
   }
-  const lesson::Lesson* lesson = nullptr;
-  bool given = false;
-  if (!take_lesson(args, lesson, given)) return kExitUsage;
+  const shapes::KnownLesson* chosen = nullptr;
+  if (!take_lesson(args, chosen)) return kExitUsage;
+  const shapes::KnownLesson& known = chosen != nullptr ? *chosen : *shapes::find_lesson("dissolve");
+  const lesson::Lesson& lesson = *known.lesson;
   std::string data = "data";
   std::string out = ".";
   for (std::size_t i = 0; i < args.size(); ++i) {
@@ -215,16 +208,15 @@ int build(std::vector<std::string> args) {
   std::vector<shapes::SpriteSource> sprites;
   shapes::SceneList scenes;
   std::string error;
-  const std::string sources = lesson != nullptr ? data + "/" + std::string(lesson->name) : data;
+  const std::string sources =
+      known.data_folder.empty() ? data : data + "/" + std::string(known.data_folder);
   if (!shapes::read_sprite_sources(sources + "/sprites", sprites, error) ||
       !shapes::build_scenes(sources + "/scenes/story.txt", sprites, scenes, error)) {
     std::cerr << "shapes build: " << error << "\n";
     return kExitProblems;
   }
-  const std::string sprite_file =
-      out + "/" + (lesson != nullptr ? lesson->sprite_file : "shapes.out");
-  const std::string scene_file =
-      out + "/" + (lesson != nullptr ? lesson->scene_file : "shapes.tex");
+  const std::string sprite_file = out + "/" + lesson.sprite_file;
+  const std::string scene_file = out + "/" + lesson.scene_file;
   for (const auto& [file, bytes] : {std::pair{sprite_file, shapes::encode_sprite_file(sprites)},
                                     std::pair{scene_file, shapes::encode_scene_file(scenes)}}) {
     if (!write_bytes(file, bytes, error)) {
@@ -266,24 +258,20 @@ int check(std::vector<std::string> args) {
     return 0;
   }
   if (!args.empty() && shapes::is_folder(args[0])) return shapes::check_folder(args);
-  const lesson::Lesson* lesson = nullptr;
-  bool given = false;
-  if (!take_lesson(args, lesson, given)) return kExitUsage;
+  const shapes::KnownLesson* chosen = nullptr;
+  if (!take_lesson(args, chosen)) return kExitUsage;
   if (args.size() != 2) {
     std::cerr << check_help();
     return kExitUsage;
   }
-  if (!given) lesson = lesson_of_file(args[0]);
+  const shapes::KnownLesson& known = chosen != nullptr ? *chosen : lesson_of_file(args[0]);
   std::vector<shapes::SpriteSource> sprites;
   shapes::SceneList scenes;
   std::vector<std::string> problems;
   if (!read_pair(args[0], args[1], sprites, scenes, problems)) return kExitProblems;
   const bool laid_out = problems.empty();
-  if (lesson != nullptr) {
-    shapes::check_lesson_rules(*lesson, {args[0], args[1]}, sprites, scenes, problems);
-  } else {
-    shapes::check_rules({args[0], args[1]}, sprites, scenes, problems);
-  }
+  shapes::check_rules(*known.lesson, known.own_rules, {args[0], args[1]}, sprites, scenes,
+                      problems);
   // The program's loaders end the process on a malformed file, so they only see files whose
   // layout is right; they must then read exactly what the layout means.
   if (laid_out) shapes::compare_with_program(args[0], args[1], sprites, scenes, problems);
@@ -291,7 +279,7 @@ int check(std::vector<std::string> args) {
   if (!problems.empty()) return kExitProblems;
   std::cout << "shapes check: " << args[0] << " (" << sprites.size() << " sprites) and " << args[1]
             << " (" << scenes.size() << " scenes) keep every rule of the lesson "
-            << (lesson != nullptr ? lesson->name : "dissolve") << " and load as its program loads "
+            << known.lesson->name << " and load as its program loads "
             << "them\n";
   return 0;
 }
@@ -304,18 +292,19 @@ int sheet(std::vector<std::string> args) {
   if (args.size() >= 2 && shapes::is_folder(args[0])) {
     return shapes::sheet_folder(args[0], args[1], {args.begin() + 2, args.end()});
   }
-  const lesson::Lesson* lesson = nullptr;
-  bool given = false;
-  if (!take_lesson(args, lesson, given)) return kExitUsage;
+  const shapes::KnownLesson* chosen = nullptr;
+  if (!take_lesson(args, chosen)) return kExitUsage;
   if (args.size() != 1 && args.size() != 3) {
     std::cerr << kSheetHelp;
     return kExitUsage;
   }
-  if (!given && args.size() == 3) lesson = lesson_of_file(args[1]);
-  const std::string sprite_path =
-      args.size() == 3 ? args[1] : (lesson != nullptr ? lesson->sprite_file : "shapes.out");
-  const std::string scene_path =
-      args.size() == 3 ? args[2] : (lesson != nullptr ? lesson->scene_file : "shapes.tex");
+  const shapes::KnownLesson* known = chosen;
+  if (known == nullptr) {
+    known = args.size() == 3 ? &lesson_of_file(args[1]) : shapes::find_lesson("dissolve");
+  }
+  const lesson::Lesson& lesson = *known->lesson;
+  const std::string sprite_path = args.size() == 3 ? args[1] : lesson.sprite_file;
+  const std::string scene_path = args.size() == 3 ? args[2] : lesson.scene_file;
   std::vector<shapes::SpriteSource> sprites;
   shapes::SceneList scenes;
   std::vector<std::string> problems;

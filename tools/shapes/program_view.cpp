@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "dissolve/script.h"
 #include "lesson/frames.h"
 #include "lesson/scenes.h"
 #include "lesson/sprites.h"
@@ -21,8 +20,7 @@
 
 namespace shapes {
 
-using namespace dissolve;  // the program's own loaders and drawing
-using namespace lesson;    // the engine under them
+using namespace lesson;  // the programs' own loaders and drawing
 namespace {
 
 namespace fs = std::filesystem;
@@ -216,17 +214,22 @@ void paste_half_size(const ega::Picture& page, ega::Picture& sheet, int left, in
   }
 }
 
+// True when a run of `lesson` that draws the energy indicator plays scene s.
+bool draws_indicator(const lesson::Lesson& lesson, int s) {
+  if (lesson.first_indicator_scene <= 0) return false;
+  for (const lesson::Run& run : lesson.runs) {
+    if (run.first >= lesson.first_indicator_scene && run.first <= s && s <= run.last) return true;
+  }
+  return false;
+}
+
 // Draws scene s on the active page 0 as the frame player draws a frame of it, and its number.
-void draw_scene_as_played(int s, const lesson::Lesson* lesson) {
+void draw_scene_as_played(int s, const lesson::Lesson& lesson) {
   SetViewPort(0, 0, ega::kMaxX, ega::kMaxY, true);
   ClearViewPort();
   draw_scene_sprites(s);
-  if (lesson != nullptr) {
-    lesson->draw_apparatus(s);
-  } else {
-    if (s >= kFirstIndicatorScene && s <= kLastPlayedScene) draw_indicator(s);
-    draw_beaker();
-  }
+  if (draws_indicator(lesson, s)) draw_indicator(s);
+  lesson.draw_apparatus(s);
   SetWriteMode(kCopyMode);
   SetColor(kYellow);
   SetTextStyle(kDefaultFont, kHorizontalDirection, kNumberSize);
@@ -252,7 +255,7 @@ void compare_with_program(const std::string& sprite_path, const std::string& sce
 }
 
 bool draw_contact_sheet(const std::string& sprite_path, const std::string& scene_path,
-                        const std::string& output, const lesson::Lesson* lesson,
+                        const std::string& output, const lesson::Lesson& lesson,
                         std::string& error) {
   const fs::path sprite_file = fs::absolute(sprite_path);
   const fs::path scene_file = fs::absolute(scene_path);
@@ -260,6 +263,7 @@ bool draw_contact_sheet(const std::string& sprite_path, const std::string& scene
   ScratchDisplay display(error);
   if (!display.ready()) return false;
   load_as_the_program(sprite_file, scene_file);
+  use_glyph_table(lesson.glyphs);  // for the names that the apparatus writes
   ega::Display view = ega::Display::open(display.display_file(), ega::DisplayRole::kTool, error);
   if (!view) return false;
   ega::Picture sheet;

@@ -22,11 +22,11 @@ void compare_with_program(const std::string& sprite_path, const std::string& sce
                           std::vector<std::string>& problems);
 
 // Loads the two files as the program does and draws each of the 60 scenes as the frame player
-// does (sprites by XOR, then the indicator of scenes 32 to 57 and the beaker, or the apparatus
-// of `lesson` when one is given), numbered, side by side on one picture, written as the PNG
-// `output`. False with `error` naming the problem. Call at most once per process.
+// of `lesson` does (sprites by XOR, then the energy indicator where its runs draw it, then the
+// apparatus), numbered, side by side on one picture, written as the PNG `output`. False with
+// `error` naming the problem. Call at most once per process.
 bool draw_contact_sheet(const std::string& sprite_path, const std::string& scene_path,
-                        const std::string& output, const lesson::Lesson* lesson,
+                        const std::string& output, const lesson::Lesson& lesson,
                         std::string& error);
 
 }  // namespace shapes

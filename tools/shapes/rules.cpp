@@ -1,185 +1,90 @@
-// The rules that the demonstration's data must keep, checked on our own scratch page.
+// The layout rules that every lesson's data keep, checked on our own scratch page against the
+// lesson's tables, and the checker that runs them with the chemistry and the lesson's own rules.
 #include "tools/shapes/rules.h"
 
 #include <map>
 #include <set>
 
-#include "dissolve/lesson.h"
+#include "glyphs/glyphs.h"
 #include "lesson/sprites.h"
 #include "platform/graphics/graph.h"
 #include "tools/shapes/canvas.h"
+#include "tools/shapes/chemistry.h"
 
 namespace shapes {
 namespace {
 
-using dissolve::kChlorideSprite, dissolve::kSodiumSprite, dissolve::kWaterSprite;
-using lesson::kIndicatorFillOffset;  // the fill starts at this pixel of entry 28's sprite
+constexpr int kLargestColour = 15;
 
-// What a sprite of the legend of the first caption stage shows, for the messages; its places
-// are the lesson's own.
-const char* legend_role(int sprite) {
-  switch (sprite) {
-    case kChlorideSprite:
-      return "the chloride ion";
-    case kSodiumSprite:
-      return "the sodium ion";
-    case kWaterSprite:
-      return "the water molecule";
-  }
-  return "a sprite";
-}
-
-// The runs of scenes as the script plays them, each with the box cleared before every frame.
-using dissolve::kRuns;
-using dissolve::Run;
-
-struct Checker {
-  const FileNames& names;
-  const std::vector<SpriteSource>& sprites;
-  const SceneList& scenes;
-  std::vector<std::string>& problems;
-
-  const SpriteSource* sprite(int number) const {
-    if (number < 1 || number > static_cast<int>(sprites.size())) return nullptr;
-    return &sprites[static_cast<std::size_t>(number - 1)];
-  }
-
-  void report(int scene, int entry, const std::string& rule) {
-    std::string message = names.scenes + ": scene " + std::to_string(scene);
-    if (entry > 0) message += ", entry " + std::to_string(entry);
-    problems.push_back(message + ": " + rule);
-  }
-
-  static bool draws_indicator(int scene) {
-    return scene >= kFirstIndicatorScene && scene <= kLastPlayedScene;
-  }
-
-  static bool is_indicator(int scene, int entry) {
-    return draws_indicator(scene) && (entry == kIndicatorEntry || entry == kIndicatorEntry + 1);
-  }
+class LayoutRules {
+ public:
+  explicit LayoutRules(CheckedLesson& data) : data_(data), lesson_(data.lesson) {}
 
   void check_sprite_file() {
-    const std::string& file = names.sprites;
-    if (static_cast<int>(sprites.size()) > lesson::kSpriteSlots) {
-      problems.push_back(file + ": " + std::to_string(sprites.size()) +
-                         " sprites, but the store keeps only " +
-                         std::to_string(lesson::kSpriteSlots));
+    const std::string& file = data_.names.sprites;
+    if (static_cast<int>(data_.sprites.size()) > lesson::kSpriteSlots) {
+      data_.problems.push_back(file + ": " + std::to_string(data_.sprites.size()) +
+                               " sprites, but the store keeps only " +
+                               std::to_string(lesson::kSpriteSlots));
     }
-    for (const SpriteSource& each : sprites) {
+    for (const SpriteSource& each : data_.sprites) {
       for (const std::uint8_t colour : each.pixels) {
-        if (colour > 15) {
-          problems.push_back(file + ": sprite " + std::to_string(each.number) + " has colour " +
-                             std::to_string(colour) + ", the palette has 0..15");
+        if (colour > kLargestColour) {
+          data_.problems.push_back(file + ": sprite " + std::to_string(each.number) +
+                                   " has colour " + std::to_string(colour) +
+                                   ", the palette has 0..15");
           break;
         }
       }
     }
-    for (const lesson::LegendRow& place : dissolve::the_lesson().legend) {
-      const SpriteSource* image = sprite(place.sprite);
-      const std::string label = file + ": sprite " + std::to_string(place.sprite) + " (" +
-                                legend_role(place.sprite) + " of the legend)";
-      check_legend_sprite(label, place, image, problems);
-    }
+    for (const lesson::LegendRow& row : lesson_.legend) check_legend_row(row);
   }
 
   void check_entries() {
     for (int s = 1; s <= kScenes; ++s) {
-      const auto& scene = scenes[static_cast<std::size_t>(s - 1)];
+      const auto& scene = data_.scene(s);
       const int count = static_cast<int>(scene.size());
       if (count > kEntriesPerScene) {
-        report(s, 0,
-               std::to_string(count) + " placements, a scene holds " +
-                   std::to_string(kEntriesPerScene));
+        data_.report(s, 0,
+                     std::to_string(count) + " placements, a scene holds " +
+                         std::to_string(kEntriesPerScene));
       }
-      if (s > kLastPlayedScene && count > 0) {
-        report(s, 0,
-               std::to_string(count) + " placements, but the scene is never played; " +
-                   "leave it empty");
+      if (!data_.played(s) && count > 0) {
+        data_.report(
+            s, 0,
+            std::to_string(count) + " placements, but no run plays the scene; " + "leave it empty");
       }
-      if (draws_indicator(s) && count < kIndicatorEntry + 1) {
-        report(s, 0,
-               std::to_string(count) + " placements, but entries 27 and 28 must hold " +
-                   "the energy indicator");
+      if (draws_indicator(s) && count < lesson::kIndicatorFillEntry) {
+        data_.report(s, 0,
+                     std::to_string(count) + " placements, but entries " +
+                         std::to_string(lesson::kIndicatorEntry) + " and " +
+                         std::to_string(lesson::kIndicatorFillEntry) +
+                         " must hold the energy indicator");
       }
-      int chlorides = 0;
-      int sodiums = 0;
       for (int e = 1; e <= count; ++e) {
         const Placement& entry = scene[static_cast<std::size_t>(e - 1)];
-        if (sprite(entry.sprite) == nullptr) {
-          report(s, e,
-                 "sprite " + std::to_string(entry.sprite) + " is not in " + names.sprites +
-                     ", which has " + std::to_string(sprites.size()));
-        }
-        chlorides += entry.sprite == kChlorideSprite;
-        sodiums += entry.sprite == kSodiumSprite;
-      }
-      if (chlorides != sodiums) {
-        report(s, 0,
-               std::to_string(chlorides) + " chloride ions (sprite 2) but " +
-                   std::to_string(sodiums) + " sodium ions (sprite 3): the crystal and " +
-                   "the solution hold both in equal numbers");
-      }
-    }
-  }
-
-  // Within a run, once ions are on view their number stays: none is created or lost.
-  void check_ion_count() {
-    auto ions = [&](int s) {
-      int count = 0;
-      for (const Placement& entry : scenes[static_cast<std::size_t>(s - 1)]) {
-        count += entry.sprite == kChlorideSprite || entry.sprite == kSodiumSprite;
-      }
-      return count;
-    };
-    std::set<int> reported;
-    for (const Run& run : kRuns) {
-      for (int s = run.first + 1; s <= run.last; ++s) {
-        if (ions(s - 1) > 0 && ions(s) != ions(s - 1) && reported.insert(s).second) {
-          report(s, 0,
-                 std::to_string(ions(s)) + " ions where scene " + std::to_string(s - 1) + " has " +
-                     std::to_string(ions(s - 1)) + ": ions are never created or lost");
+        if (data_.sprite(entry.sprite) == nullptr) {
+          data_.report(s, e,
+                       "sprite " + std::to_string(entry.sprite) + " is not in " +
+                           data_.names.sprites + ", which has " +
+                           std::to_string(data_.sprites.size()));
         }
       }
     }
   }
 
   // Every placement lies wholly on the screen and inside the box of every run that plays it.
-  void check_boxes() {
-    std::set<std::pair<int, int>> reported;
-    for (const Run& run : kRuns) {
-      for (int s = run.first; s <= run.last; ++s) {
-        const auto& scene = scenes[static_cast<std::size_t>(s - 1)];
-        for (int e = 1; e <= static_cast<int>(scene.size()) && e <= kEntriesPerScene; ++e) {
-          const Placement& entry = scene[static_cast<std::size_t>(e - 1)];
-          const SpriteSource* image = sprite(entry.sprite);
-          if (image == nullptr || reported.contains({s, e})) continue;
-          const std::string what = "sprite " + std::to_string(entry.sprite) + " is " +
-                                   std::to_string(image->width) + " x " +
-                                   std::to_string(image->height) + " px at (" +
-                                   std::to_string(entry.x) + ", " + std::to_string(entry.y) + ")";
-          std::string rule;
-          if (entry.x + image->width > kScreenWidth) {
-            rule = "sprite " + std::to_string(entry.sprite) + " is " +
-                   std::to_string(image->width) + " px wide at x " + std::to_string(entry.x) +
-                   " and crosses the right edge";
-          } else if (entry.x < 0) {
-            rule = what + " and crosses the left edge";
-          } else if (entry.y < 0) {
-            rule = what + " and starts above the screen";
-          } else if (entry.y + image->height > kScreenHeight) {
-            rule = what + " and crosses the bottom edge";
-          } else if (entry.x < run.box.x1 || entry.y < run.box.y1 ||
-                     entry.x + image->width - 1 > run.box.x2 ||
-                     entry.y + image->height - 1 > run.box.y2) {
-            rule = what + " and leaves the box (" + std::to_string(run.box.x1) + ", " +
-                   std::to_string(run.box.y1) + ")-(" + std::to_string(run.box.x2) + ", " +
-                   std::to_string(run.box.y2) + ") of the run " + std::to_string(run.first) + ".." +
-                   std::to_string(run.last) + ", so it would leave a trail";
-          }
-          if (!rule.empty()) {
-            reported.insert({s, e});
-            report(s, e, rule);
-          }
+  void check_boxes(const lesson::Run& run) {
+    for (int s = CheckedLesson::first_scene(run); s <= CheckedLesson::last_scene(run); ++s) {
+      const auto& scene = data_.scene(s);
+      for (int e = 1; e <= static_cast<int>(scene.size()) && e <= kEntriesPerScene; ++e) {
+        const Placement& entry = scene[static_cast<std::size_t>(e - 1)];
+        const SpriteSource* image = data_.sprite(entry.sprite);
+        if (image == nullptr || reported_.contains({s, e})) continue;
+        const std::string rule = box_rule(run, entry, *image);
+        if (!rule.empty()) {
+          reported_.insert({s, e});
+          data_.report(s, e, rule);
         }
       }
     }
@@ -188,63 +93,65 @@ struct Checker {
   // Sprites drawn by XOR must not overlap in coloured pixels, and none may lie under the
   // indicator, whose copies would cut it.
   void check_overlaps(int s) {
-    const auto& scene = scenes[static_cast<std::size_t>(s - 1)];
-    const int count = std::min(static_cast<int>(scene.size()), kEntriesPerScene);
+    const auto& scene = data_.scene(s);
+    const bool indicator = draws_indicator(s);
     std::vector<int> owner;
-    for (const Overlap& overlap : find_overlaps(
-             scene, sprites, [s](int e) { return is_indicator(s, e); }, owner)) {
-      report(s, 0, overlap_rule(scene, overlap));
+    const auto is_indicator = [indicator](int e) {
+      return indicator && (e == lesson::kIndicatorEntry || e == lesson::kIndicatorFillEntry);
+    };
+    for (const Overlap& overlap : find_overlaps(scene, data_.sprites, is_indicator, owner)) {
+      data_.report(s, 0, overlap_rule(scene, overlap));
     }
-    if (!draws_indicator(s) || count < kIndicatorEntry + 1) return;
-    for (int i = kIndicatorEntry; i <= kIndicatorEntry + 1; ++i) {
-      const Placement& indicator = scene[static_cast<std::size_t>(i - 1)];
-      const SpriteSource* image = sprite(indicator.sprite);
+    if (!indicator || static_cast<int>(scene.size()) < lesson::kIndicatorFillEntry) return;
+    for (int i = lesson::kIndicatorEntry; i <= lesson::kIndicatorFillEntry; ++i) {
+      const Placement& part = scene[static_cast<std::size_t>(i - 1)];
+      const SpriteSource* image = data_.sprite(part.sprite);
       if (image == nullptr) continue;
       std::set<int> under;
       for (int row = 0; row < image->height; ++row) {
         for (int column = 0; column < image->width; ++column) {
-          const int x = indicator.x + column;
-          const int y = indicator.y + row;
+          const int x = part.x + column;
+          const int y = part.y + row;
           if (x < 0 || y < 0 || x >= kScreenWidth || y >= kScreenHeight) continue;
           const int first = owner[static_cast<std::size_t>(y * kScreenWidth + x)];
           if (first != 0) under.insert(first);
         }
       }
       for (const int e : under) {
-        report(s, e,
-               "sprite " + std::to_string(scene[static_cast<std::size_t>(e - 1)].sprite) +
-                   " lies under the indicator of entry " + std::to_string(i) +
-                   ", whose copy would cut it");
+        data_.report(s, e,
+                     "sprite " + std::to_string(scene[static_cast<std::size_t>(e - 1)].sprite) +
+                         " lies under the indicator of entry " + std::to_string(i) +
+                         ", whose copy would cut it");
       }
     }
   }
 
-  // Entry 28's sprite has a closed white outline round its pixel (2, 2), and the red fill that
-  // the player starts there stays inside it on the drawn scene.
+  // The fill entry's sprite has a closed white outline round its pixel (2, 2), and the red fill
+  // that the player starts there stays inside it on the drawn scene.
   void check_indicator(int s) {
-    const auto& scene = scenes[static_cast<std::size_t>(s - 1)];
-    if (static_cast<int>(scene.size()) < kIndicatorEntry + 1) return;
-    const Placement& liquid = scene[kIndicatorEntry];
-    const SpriteSource* image = sprite(liquid.sprite);
+    const auto& scene = data_.scene(s);
+    if (static_cast<int>(scene.size()) < lesson::kIndicatorFillEntry) return;
+    const Placement& liquid = scene[lesson::kIndicatorFillEntry - 1];
+    const SpriteSource* image = data_.sprite(liquid.sprite);
     if (image == nullptr) return;
+    constexpr int kOffset = lesson::kIndicatorFillOffset;
     const std::string which = "sprite " + std::to_string(liquid.sprite);
-    if (image->width <= kIndicatorFillOffset || image->height <= kIndicatorFillOffset ||
-        image->at(kIndicatorFillOffset, kIndicatorFillOffset) == kWhite) {
-      report(s, kIndicatorEntry + 1,
-             which + " has no inside at its pixel (2, 2) for the red fill: that pixel is white " +
-                 "or beyond the sprite");
+    if (image->width <= kOffset || image->height <= kOffset ||
+        image->at(kOffset, kOffset) == kWhite) {
+      data_.report(s, lesson::kIndicatorFillEntry,
+                   which + " has no inside at its pixel (2, 2) for the red fill: that pixel is " +
+                       "white or beyond the sprite");
       return;
     }
     Canvas alone;
     put_copy(alone, *image, 0, 0);
-    for (const FillPoint& point :
-         flood_fill(alone, kIndicatorFillOffset, kIndicatorFillOffset, kRed, kWhite)) {
+    for (const FillPoint& point : flood_fill(alone, kOffset, kOffset, kRed, kWhite)) {
       if (point.x >= image->width - 1 || point.y >= image->height - 1 || point.x == 0 ||
           point.y == 0) {
-        report(s, kIndicatorEntry + 1,
-               which + " has no closed white outline round its pixel (2, 2): the fill leaks " +
-                   "out at its pixel (" + std::to_string(point.x) + ", " + std::to_string(point.y) +
-                   ")");
+        data_.report(s, lesson::kIndicatorFillEntry,
+                     which + " has no closed white outline round its pixel (2, 2): the fill " +
+                         "leaks out at its pixel (" + std::to_string(point.x) + ", " +
+                         std::to_string(point.y) + ")");
         return;
       }
     }
@@ -252,26 +159,124 @@ struct Checker {
     const int count = std::min(static_cast<int>(scene.size()), kEntriesPerScene);
     for (int e = 1; e <= count; ++e) {
       const Placement& entry = scene[static_cast<std::size_t>(e - 1)];
-      if (const SpriteSource* each = sprite(entry.sprite)) put_xor(page, *each, entry.x, entry.y);
+      if (const SpriteSource* each = data_.sprite(entry.sprite)) {
+        put_xor(page, *each, entry.x, entry.y);
+      }
     }
-    for (int e = kIndicatorEntry; e <= kIndicatorEntry + 1; ++e) {
+    for (int e = lesson::kIndicatorEntry; e <= lesson::kIndicatorFillEntry; ++e) {
       const Placement& entry = scene[static_cast<std::size_t>(e - 1)];
-      if (const SpriteSource* each = sprite(entry.sprite)) put_copy(page, *each, entry.x, entry.y);
+      if (const SpriteSource* each = data_.sprite(entry.sprite)) {
+        put_copy(page, *each, entry.x, entry.y);
+      }
     }
     if (!drawable(*image, liquid.x, liquid.y)) return;  // reported with the boxes
-    const int fill_x = liquid.x + kIndicatorFillOffset;
-    const int fill_y = liquid.y + kIndicatorFillOffset;
+    const int fill_x = liquid.x + kOffset;
+    const int fill_y = liquid.y + kOffset;
     for (const FillPoint& point : flood_fill(page, fill_x, fill_y, kRed, kWhite)) {
       if (point.x < liquid.x || point.y < liquid.y || point.x >= liquid.x + image->width ||
           point.y >= liquid.y + image->height) {
-        report(s, kIndicatorEntry + 1,
-               "the red fill from (" + std::to_string(fill_x) + ", " + std::to_string(fill_y) +
-                   ") leaks out of " + which + " at (" + std::to_string(point.x) + ", " +
-                   std::to_string(point.y) + ")");
+        data_.report(s, lesson::kIndicatorFillEntry,
+                     "the red fill from (" + std::to_string(fill_x) + ", " +
+                         std::to_string(fill_y) + ") leaks out of " + which + " at (" +
+                         std::to_string(point.x) + ", " + std::to_string(point.y) + ")");
         return;
       }
     }
   }
+
+  // True when the frame player draws the energy indicator over scene s: some run from the
+  // lesson's first indicator scene on plays it.
+  bool draws_indicator(int s) const {
+    if (lesson_.first_indicator_scene <= 0) return false;
+    for (const lesson::Run& run : lesson_.runs) {
+      if (run.first >= lesson_.first_indicator_scene && run.first <= s && s <= run.last) {
+        return true;
+      }
+    }
+    return false;
+  }
+
+ private:
+  void check_legend_row(const lesson::LegendRow& row) {
+    const SpriteSource* image = data_.sprite(row.sprite);
+    const std::string label = data_.names.sprites + ": sprite " + std::to_string(row.sprite) +
+                              " (" + particle_name(data_.particle(row.sprite)) + " of the legend)";
+    if (image == nullptr) {
+      data_.problems.push_back(label + " is missing");
+      return;
+    }
+    const int characters = row.name.length / kGlyphCodeBytes;
+    const int name_right = row.name_x + lesson::kGlyphStep * (characters - 1) + kGlyphSize - 1;
+    const int image_right = row.image_x + image->width - 1;
+    const int image_bottom = row.image_y + image->height - 1;
+    if (image_right >= kScreenWidth) {
+      data_.problems.push_back(label + " is " + std::to_string(image->width) + " px wide at x " +
+                               std::to_string(row.image_x) + " and crosses the right edge");
+    }
+    if (row.image_x <= name_right && image_right >= row.name_x && row.image_y <= row.name_y + 16 &&
+        image_bottom >= row.name_y + 1) {
+      data_.problems.push_back(label + " is " + std::to_string(image->width) + " x " +
+                               std::to_string(image->height) + " px at (" +
+                               std::to_string(row.image_x) + ", " + std::to_string(row.image_y) +
+                               ") and reaches its name at (" + std::to_string(row.name_x) + ", " +
+                               std::to_string(row.name_y) + ")");
+    }
+    if (name_right >= kScreenWidth) {
+      data_.problems.push_back(label + ": its name of " + std::to_string(characters) +
+                               " characters at x " + std::to_string(row.name_x) +
+                               " crosses the right edge");
+    }
+    // The legend stands beside the animation box of its stage's runs, which would clear it.
+    for (const lesson::Run& run : lesson_.runs) {
+      if (run.stage != row.stage) continue;
+      if (row.image_x <= run.box.x2 && image_right >= run.box.x1 && row.image_y <= run.box.y2 &&
+          image_bottom >= run.box.y1) {
+        data_.problems.push_back(label + " of stage " + std::to_string(row.stage) +
+                                 " lies in the box of the run " + std::to_string(run.first) + ".." +
+                                 std::to_string(run.last) + ", which clears it");
+        break;
+      }
+    }
+  }
+
+  static std::string box_rule(const lesson::Run& run, const Placement& entry,
+                              const SpriteSource& image) {
+    const std::string what = "sprite " + std::to_string(entry.sprite) + " is " +
+                             std::to_string(image.width) + " x " + std::to_string(image.height) +
+                             " px at (" + std::to_string(entry.x) + ", " + std::to_string(entry.y) +
+                             ")";
+    if (entry.x + image.width > kScreenWidth) {
+      return "sprite " + std::to_string(entry.sprite) + " is " + std::to_string(image.width) +
+             " px wide at x " + std::to_string(entry.x) + " and crosses the right edge";
+    }
+    if (entry.x < 0) return what + " and crosses the left edge";
+    if (entry.y < 0) return what + " and starts above the screen";
+    if (entry.y + image.height > kScreenHeight) return what + " and crosses the bottom edge";
+    if (entry.x < run.box.x1 || entry.y < run.box.y1 || entry.x + image.width - 1 > run.box.x2 ||
+        entry.y + image.height - 1 > run.box.y2) {
+      return what + " and leaves the box (" + std::to_string(run.box.x1) + ", " +
+             std::to_string(run.box.y1) + ")-(" + std::to_string(run.box.x2) + ", " +
+             std::to_string(run.box.y2) + ") of the run " + std::to_string(run.first) + ".." +
+             std::to_string(run.last) + ", so it would leave a trail";
+    }
+    return {};
+  }
+
+  static std::string overlap_rule(const std::vector<Placement>& scene, const Overlap& overlap) {
+    const auto sprite_of = [&scene](int e) {
+      return std::to_string(scene[static_cast<std::size_t>(e - 1)].sprite);
+    };
+    return "entries " + std::to_string(overlap.first_entry) + " and " +
+           std::to_string(overlap.second_entry) + " (sprites " + sprite_of(overlap.first_entry) +
+           " and " + sprite_of(overlap.second_entry) + ") overlap in " +
+           std::to_string(overlap.pixels) + " coloured pixels from (" +
+           std::to_string(overlap.at.x) + ", " + std::to_string(overlap.at.y) +
+           "), which XOR drawing would mix";
+  }
+
+  CheckedLesson& data_;
+  const lesson::Lesson& lesson_;
+  std::set<std::pair<int, int>> reported_;  // (scene, entry) of placements already reported
 };
 
 }  // namespace
@@ -313,46 +318,21 @@ std::vector<Overlap> find_overlaps(const std::vector<Placement>& scene,
   return out;
 }
 
-std::string overlap_rule(const std::vector<Placement>& scene, const Overlap& overlap) {
-  const auto sprite_of = [&scene](int e) {
-    return std::to_string(scene[static_cast<std::size_t>(e - 1)].sprite);
-  };
-  return "entries " + std::to_string(overlap.first_entry) + " and " +
-         std::to_string(overlap.second_entry) + " (sprites " + sprite_of(overlap.first_entry) +
-         " and " + sprite_of(overlap.second_entry) + ") overlap in " +
-         std::to_string(overlap.pixels) + " coloured pixels from (" + std::to_string(overlap.at.x) +
-         ", " + std::to_string(overlap.at.y) + "), which XOR drawing would mix";
-}
-
-bool check_legend_sprite(const std::string& label, const lesson::LegendRow& row,
-                         const SpriteSource* image, std::vector<std::string>& problems) {
-  if (image == nullptr) {
-    problems.push_back(label + " is missing");
-    return false;
-  }
-  if (row.image_x + image->width > kScreenWidth) {
-    problems.push_back(label + " is " + std::to_string(image->width) + " px wide at x " +
-                       std::to_string(row.image_x) + " and crosses the right edge");
-  }
-  if (row.image_y + image->height > row.name_y) {
-    problems.push_back(label + " is " + std::to_string(image->height) + " px high at y " +
-                       std::to_string(row.image_y) + " and reaches its name at y " +
-                       std::to_string(row.name_y));
-  }
-  return true;
-}
-
-void check_rules(const FileNames& names, const std::vector<SpriteSource>& sprites,
+void check_rules(const lesson::Lesson& lesson, std::span<const LessonRule> own_rules,
+                 const FileNames& names, const std::vector<SpriteSource>& sprites,
                  const SceneList& scenes, std::vector<std::string>& problems) {
-  Checker checker{names, sprites, scenes, problems};
-  checker.check_sprite_file();
-  checker.check_entries();
-  checker.check_ion_count();
-  checker.check_boxes();
+  CheckedLesson data{lesson, names, sprites, scenes, problems};
+  LayoutRules layout(data);
+  layout.check_sprite_file();
+  layout.check_entries();
+  for (const lesson::Run& run : lesson.runs) layout.check_boxes(run);
   for (int s = 1; s <= kScenes; ++s) {
-    checker.check_overlaps(s);
-    if (Checker::draws_indicator(s)) checker.check_indicator(s);
+    if (!data.played(s)) continue;
+    layout.check_overlaps(s);
+    if (layout.draws_indicator(s)) layout.check_indicator(s);
   }
+  check_chemistry(data);
+  for (const LessonRule& rule : own_rules) rule.check(data);
 }
 
 }  // namespace shapes

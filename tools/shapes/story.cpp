@@ -33,9 +33,12 @@
 // and 28, after the first 26 actors.
 #include "tools/shapes/story.h"
 
+#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <optional>
@@ -283,9 +286,15 @@ LineReader reader_of(const std::string& head) {
 }
 
 bool read_story(const std::string& path, Story& story, std::string& error) {
+  std::error_code problem;
+  if (std::filesystem::is_directory(path, problem)) {
+    error = path + ": is a folder, not a story";
+    return false;
+  }
+  errno = 0;
   std::ifstream in(path);
   if (!in) {
-    error = path + ": cannot be read";
+    error = path + ": cannot be read: " + (errno != 0 ? std::strerror(errno) : "unknown reason");
     return false;
   }
   story.path = path;
@@ -298,11 +307,23 @@ bool read_story(const std::string& path, Story& story, std::string& error) {
     line.words.clear();
     for (std::string word; fields >> word;) line.words.push_back(word);
     if (line.words.empty()) continue;
-    std::string problem;
-    if (!reader_of(line.words[0])(line, story, problem)) {
-      error = line_message(path, line.number, problem);
+    std::string problem_of_line;
+    if (!reader_of(line.words[0])(line, story, problem_of_line)) {
+      error = line_message(path, line.number, problem_of_line);
       return false;
     }
+  }
+  if (in.bad()) {
+    error = path + ": cannot be read to its end";
+    return false;
+  }
+  if (line.number == 0) {
+    error = path + ": is empty: a story places the lesson's particles";
+    return false;
+  }
+  if (story.actors.empty()) {
+    error = path + ": holds no actor: a story places the lesson's particles";
+    return false;
   }
   return true;
 }

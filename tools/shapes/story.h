@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "dissolve/runs.h"
 #include "lesson/frames.h"
 #include "lesson/scenes.h"
 #include "tools/shapes/sprite_source.h"
@@ -17,10 +16,7 @@ namespace shapes {
 
 inline constexpr int kScenes = lesson::kSceneCount;             // scenes of the scene table
 inline constexpr int kEntriesPerScene = lesson::kSceneEntries;  // placements a scene holds
-// The energy indicator, entries 27 and 28 of the scenes from 32 on, and the last scene played,
-// as the program has them.
-using dissolve::kLastPlayedScene;
-using lesson::kFirstIndicatorScene;
+// The energy indicator: the story's thermometer and level stand in these entries of a scene.
 using lesson::kIndicatorEntry;
 
 // One placement: sprite `sprite` with its top-left corner at screen pixel (x, y).
@@ -34,7 +30,8 @@ struct Placement {
 using SceneList = std::array<std::vector<Placement>, kScenes>;
 
 // Reads the story at `path` and places its actors with the sprites given; false with `error`
-// naming the file, the line or scene and the problem.
+// naming the file, the line or scene and the problem. A story that is missing, a folder, cannot
+// be read, is empty or holds no actor is refused: the lesson would play no particle.
 bool build_scenes(const std::string& path, const std::vector<SpriteSource>& sprites,
                   SceneList& scenes, std::string& error);
 

@@ -1,0 +1,138 @@
+#!/usr/bin/env python3
+"""Composes the dissolution-equilibrium lesson's hydrated ions: writes the sprite pictures
+data/balance/sprites/16-potassium-hydrated.txt and 17-nitrate-hydrated.txt.
+
+An ion in solution is drawn as one sprite, the ion with a shell of three water molecules, so
+that the lesson's scenes keep within the 35 placements that a scene holds. Each picture is put
+together from the lesson's own pictures of the ion (sprite 1 or 2) and of the water molecule
+turned eight ways (sprites 3 to 10): the waters stand round the ion at the shell distance, their
+oxygen atom (the water's anchor) turned towards the cation K+ and their hydrogens towards the
+anion NO3-, as in the dissolution lesson. The ion is the picture's anchor, so that the story
+places a hydrated ion where the bare ion stood.
+
+Run by hand (never by the build) whenever a source picture changes; --check tells whether the
+committed pictures are what it writes (the test tools_shapes_hydrated_sprites_current).
+"""
+
+import argparse
+import math
+import os
+import sys
+
+SPRITES = os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..', 'data',
+                       'balance', 'sprites')
+PIXEL_ASPECT = (3 / 350) / (4 / 640)  # a pixel of the 640 x 350 screen at 4:3 is this much taller
+COMPASS = 'e se s sw w nw n ne'.split()
+
+# name, ion picture, what it is, shell distance (pixels across, ion centre to a water's oxygen),
+# the angles of its waters (degrees clockwise from the right), whether the hydrogens face it.
+HYDRATED = [
+    ('16-potassium-hydrated', '01-potassium', 'the potassium ion K+', 17, [270, 30, 150], False),
+    ('17-nitrate-hydrated', '02-nitrate', 'the nitrate ion NO3-', 21, [90, 210, 330], True),
+]
+
+
+def read_picture(path):
+    """The legend (character: (colour, note)), the anchor and the rows of a sprite picture."""
+    legend, anchor, rows, part = {}, None, [], None
+    with open(path, encoding='utf-8') as f:
+        for line in f.read().splitlines():
+            if line.startswith('#'):
+                continue
+            if line in ('legend', 'picture'):
+                part = line
+            elif part == 'legend' and line.startswith('anchor '):
+                x, y = line.split()[1].split(',')
+                anchor = (int(x), int(y))
+            elif part == 'legend' and line.strip():
+                legend[line[0]] = (int(line[1:].split()[0]), line[1:].split(None, 1)[1])
+            elif part == 'picture':
+                rows.append(line)
+    if anchor is None:
+        anchor = (len(rows[0]) // 2, len(rows) // 2)
+    return legend, anchor, rows
+
+
+def water_facing(angle):
+    """The compass word nearest `angle` (degrees clockwise from the right)."""
+    return COMPASS[round(angle / 45) % 8]
+
+
+def compose(ion_name, distance, angles, hydrogens_inward):
+    """The legend and rows of the ion with its waters, the ion's centre as the anchor."""
+    legend, (ax, ay), rows = read_picture(os.path.join(SPRITES, ion_name + '.txt'))
+    pixels = {}
+    for y, row in enumerate(rows):
+        for x, c in enumerate(row):
+            if c != '.':  # its black charge sign too
+                pixels[(x - ax, y - ay)] = c
+    for angle in angles:
+        facing = water_facing(angle + 180 if hydrogens_inward else angle)
+        number = 3 + COMPASS.index(facing)
+        water_legend, (wx, wy), water = read_picture(
+            os.path.join(SPRITES, f'{number:02d}-water-{facing}.txt'))
+        ox = round(distance * math.cos(math.radians(angle)))
+        oy = round(distance * math.sin(math.radians(angle)) / PIXEL_ASPECT)
+        for y, row in enumerate(water):
+            for x, c in enumerate(row):
+                if water_legend[c][0] == 0:
+                    continue
+                at = (x - wx + ox, y - wy + oy)
+                if at in pixels:
+                    sys.exit(f'{ion_name}: the water at {angle} degrees covers the ion at {at}')
+                if c in legend and legend[c][0] != water_legend[c][0]:
+                    sys.exit(f'{ion_name}: the legends give {c!r} two colours')
+                legend[c] = water_legend[c]
+                pixels[at] = c
+    x0 = min(x for x, _ in pixels)
+    y0 = min(y for _, y in pixels)
+    width = max(x for x, _ in pixels) - x0 + 1
+    height = max(y for _, y in pixels) - y0 + 1
+    background = next(c for c, (colour, _) in legend.items() if colour == 0 and c == '.')
+    picture = [[background] * width for _ in range(height)]
+    for (x, y), c in pixels.items():
+        picture[y - y0][x - x0] = c
+    return legend, (-x0, -y0), [''.join(row) for row in picture]
+
+
+def text_of(name, ion_name, what, distance, angles, hydrogens_inward):
+    legend, (ax, ay), rows = compose(ion_name, distance, angles, hydrogens_inward)
+    towards = 'hydrogens' if hydrogens_inward else 'oxygen'
+    lines = [
+        f'# Sprite {int(name[:2])}, {what} in solution with its shell of three water molecules, '
+        f'their {towards}',
+        f'# turned towards it: GENERATED by tools/shapes/hydrated_sprites.py from sprites '
+        f'{int(ion_name[:2])} and 3 to 10;',
+        '# change those and run it again rather than editing here. '
+        f'{len(rows[0])} x {len(rows)} pixels.',
+        'legend',
+    ]
+    for c, (colour, note) in legend.items():
+        lines.append(f'{c} {colour:2d}  {note}')
+    lines.append('# The anchor is the middle of the ion, where the bare ion stands.')
+    lines.append(f'anchor {ax},{ay}')
+    lines.append('picture')
+    lines += rows
+    return '\n'.join(lines) + '\n'
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument('--check', action='store_true',
+                        help='write nothing; exit 1 unless the pictures are what would be written')
+    args = parser.parse_args()
+    for name, ion_name, what, distance, angles, inward in HYDRATED:
+        path = os.path.join(SPRITES, name + '.txt')
+        text = text_of(name, ion_name, what, distance, angles, inward)
+        if args.check:
+            with open(path, encoding='utf-8') as f:
+                if f.read() != text:
+                    sys.exit(f'{path}: not what tools/shapes/hydrated_sprites.py writes; run it '
+                             'again')
+            continue
+        with open(path, 'w', encoding='utf-8') as f:
+            f.write(text)
+
+
+if __name__ == '__main__':
+    main()
