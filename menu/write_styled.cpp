@@ -82,6 +82,29 @@ bool next_characters(TextCursor& cursor, std::string_view& c, int offset, int n)
   return !c.empty();
 }
 
+// Steps to the next character and makes it current: false when the text ends there.
+bool step(TextCursor& cursor, std::string_view& c) {
+  ++cursor.p;
+  return next_characters(cursor, c, 0, 1);
+}
+
+// A code with a one-character value: the character after the code's letter becomes current and
+// is read into `value`. False when the text ends first.
+bool read_one(TextCursor& cursor, std::string_view& c, std::int16_t& value) {
+  if (!step(cursor, c)) return false;
+  value = style_value(c);
+  return true;
+}
+
+// An offset: the three characters after the code's letter become current and are read into
+// `value`; the cursor ends on the last of them. False when the text ends first.
+bool read_offset(TextCursor& cursor, std::string_view& c, std::int16_t& value) {
+  if (!next_characters(cursor, c, 1, 3)) return false;
+  value = style_value(c);
+  cursor.p += 3;
+  return true;
+}
+
 // Reads the style group whose "{" is at the cursor into `style`. Returns true with the cursor on
 // the closing "}", false when the text ends first (the group and the text end there). The tests
 // of a pass run in order, each on what the test before it left current: one character, or the
@@ -89,41 +112,15 @@ bool next_characters(TextCursor& cursor, std::string_view& c, int offset, int n)
 bool read_style_group(TextCursor& cursor, Style& style) {
   std::string_view c;
   do {
-    ++cursor.p;
-    if (!next_characters(cursor, c, 0, 1)) return false;
-    if (is_letter(c, 'x')) {
-      if (!next_characters(cursor, c, 1, 3)) return false;
-      style.dx = style_value(c);
-      cursor.p += 3;
-    }
-    if (is_letter(c, 'y')) {
-      if (!next_characters(cursor, c, 1, 3)) return false;
-      style.dy = style_value(c);
-      cursor.p += 3;
-    }
-    if (is_letter(c, 'z')) {
-      ++cursor.p;
-      if (!next_characters(cursor, c, 0, 1)) return false;
-      style.font = style_value(c);
-    }
-    if (is_letter(c, 'a')) {
-      ++cursor.p;
-      if (!next_characters(cursor, c, 0, 1)) return false;
-      style.size = style_value(c);
-    }
+    if (!step(cursor, c)) return false;
+    if (is_letter(c, 'x') && !read_offset(cursor, c, style.dx)) return false;
+    if (is_letter(c, 'y') && !read_offset(cursor, c, style.dy)) return false;
+    if (is_letter(c, 'z') && !read_one(cursor, c, style.font)) return false;
+    if (is_letter(c, 'a') && !read_one(cursor, c, style.size)) return false;
     if (is_letter(c, 'h')) {
-      ++cursor.p;
-      if (!next_characters(cursor, c, 0, 1)) return false;
-      if (is_letter(c, 'x')) {
-        ++cursor.p;
-        if (!next_characters(cursor, c, 0, 1)) return false;
-        style.glyph_xscale = style_value(c);
-      }
-      if (is_letter(c, 'y')) {
-        ++cursor.p;
-        if (!next_characters(cursor, c, 0, 1)) return false;
-        style.glyph_yscale = style_value(c);
-      }
+      if (!step(cursor, c)) return false;
+      if (is_letter(c, 'x') && !read_one(cursor, c, style.glyph_xscale)) return false;
+      if (is_letter(c, 'y') && !read_one(cursor, c, style.glyph_yscale)) return false;
     }
   } while (c != "}");
   return true;

@@ -26,6 +26,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "monitor/small_icon.h"
@@ -112,6 +113,22 @@ testing::AssertionResult same_picture(const fs::path& shown, const fs::path& ref
   return testing::AssertionSuccess();
 }
 
+// Plays `launcher` headless with `keys` as its input, started in `start`, on a display file in
+// `scratch`, at no pause, its snapshots written into `shots`; `more` adds to its environment.
+ChildResult play_headless(const fs::path& launcher, const fs::path& scratch, const fs::path& start,
+                          const fs::path& shots, std::string_view keys,
+                          const std::vector<std::string>& more = {}) {
+  std::vector<std::string> environment = {"EGA_DISPLAY=" + (scratch / "display").string(),
+                                          "EGA_SPEED=0", "EGA_SNAPSHOTS=" + shots.string()};
+  environment.insert(environment.end(), more.begin(), more.end());
+  return run_to_end({launcher.string(), "--headless"},
+                    {.environment = environment,
+                     .unset_prefix = "EGA_",
+                     .folder = start,
+                     .output = ChildOutput::kTogether},
+                    keys);
+}
+
 class InstalledCopy : public testing::TestWithParam<const char*> {
  protected:
   void SetUp() override {
@@ -149,13 +166,7 @@ TEST_P(InstalledCopy, PlaysEveryLessonFromAnotherFolderWritingNothingIntoItsData
   fs::create_directory(elsewhere);
 
   const ChildResult result =
-      run_to_end({launcher_in(root_).string(), "--headless"},
-                 {.environment = {"EGA_DISPLAY=" + (folder_ / "display").string(), "EGA_SPEED=0",
-                                  "EGA_SNAPSHOTS=" + shots.string()},
-                  .unset_prefix = "EGA_",
-                  .folder = elsewhere,
-                  .output = ChildOutput::kTogether},
-                 every_lesson_keys());
+      play_headless(launcher_in(root_), folder_, elsewhere, shots, every_lesson_keys());
 
   ASSERT_EQ(result.exit_code, 0) << result.out;
   // The menu at the start and after each lesson.
@@ -185,13 +196,7 @@ TEST_P(InstalledCopy, RunsThroughASymbolicLink) {
   fs::create_symlink(launcher_in(root_), link);
   const fs::path shots = folder_ / "shots";
   const ChildResult result =
-      run_to_end({link.string(), "--headless"},
-                 {.environment = {"EGA_DISPLAY=" + (folder_ / "display").string(), "EGA_SPEED=0",
-                                  "EGA_SNAPSHOTS=" + shots.string(), "PATH=/usr/bin:/bin"},
-                  .unset_prefix = "EGA_",
-                  .folder = folder_,
-                  .output = ChildOutput::kTogether},
-                 "4");
+      play_headless(link, folder_, folder_, shots, "4", {"PATH=/usr/bin:/bin"});
   ASSERT_EQ(result.exit_code, 0) << result.out;
   EXPECT_TRUE(same_picture(shots / "menu-1.png", fs::path(EGA_FIXTURES) / "menu.png"));
 }
@@ -977,14 +982,7 @@ TEST_F(Package, InstallsIntoAnEmptyRootAndPurgesLeavingNothing) {
     EXPECT_TRUE(fs::exists(root / file)) << file;
   }
   const fs::path shots = folder / "shots";
-  const ChildResult played =
-      run_to_end({launcher_in(root).string(), "--headless"},
-                 {.environment = {"EGA_DISPLAY=" + (folder / "display").string(), "EGA_SPEED=0",
-                                  "EGA_SNAPSHOTS=" + shots.string()},
-                  .unset_prefix = "EGA_",
-                  .folder = folder,
-                  .output = ChildOutput::kTogether},
-                 "4");
+  const ChildResult played = play_headless(launcher_in(root), folder, folder, shots, "4");
   EXPECT_EQ(played.exit_code, 0) << played.out;
   EXPECT_TRUE(same_picture(shots / "menu-1.png", fs::path(EGA_FIXTURES) / "menu.png"));
 

@@ -55,6 +55,16 @@ class EgaCommand : public testing::Test {
   ChildResult ega(const std::vector<std::string>& arguments) {
     return run_program(kEga, arguments);
   }
+  // Runs `ega snapshot` into the file `name` of the test's folder, with `options` after it; the
+  // picture it wrote, or an empty one (and a failure) when the command fails.
+  ega::Picture snapshot(const std::string& name, const std::vector<std::string>& options = {}) {
+    std::vector<std::string> arguments{"snapshot", (folder_ / name).string()};
+    arguments.insert(arguments.end(), options.begin(), options.end());
+    const ChildResult run = ega(arguments);
+    EXPECT_EQ(run.exit_code, 0) << run.err;
+    if (run.exit_code != 0) return {};
+    return ega::read_png(folder_ / name).value_or(ega::Picture{});
+  }
 
   ega::DisplayMemory& memory() { return display_.memory(); }
   ega::DisplayHeader& header() { return display_.header(); }
@@ -81,9 +91,7 @@ TEST_F(EgaCommand, SnapshotWritesTheVisiblePageThroughThePalette) {
   put(1, 0, 0, 4);
   put(1, ega::kMaxX, 0, 2);
   put(1, ega::kMaxX, ega::kMaxY, 14);
-  const ChildResult run = ega({"snapshot", (folder_ / "shot.png").string()});
-  ASSERT_EQ(run.exit_code, 0) << run.err;
-  const ega::Picture png = ega::read_png(folder_ / "shot.png").value_or(ega::Picture{});
+  const ega::Picture png = snapshot("shot.png");
   ASSERT_EQ(png.width, 640);
   ASSERT_EQ(png.height, 350);
   EXPECT_EQ(png.at(0, 0), kRed);
@@ -98,9 +106,7 @@ TEST_F(EgaCommand, SnapshotPageOptionNamesThePage) {
   header().visible_page = 1;
   std::memset(memory().pages[0], 15, ega::kPageBytes);
   put(0, 5, 7, 4);
-  const ChildResult run = ega({"snapshot", (folder_ / "page0.png").string(), "--page", "0"});
-  ASSERT_EQ(run.exit_code, 0) << run.err;
-  const ega::Picture png = ega::read_png(folder_ / "page0.png").value_or(ega::Picture{});
+  const ega::Picture png = snapshot("page0.png", {"--page", "0"});
   ASSERT_EQ(png.width, 640);
   ASSERT_EQ(png.height, 350);
   EXPECT_EQ(png.at(5, 7), kRed);
@@ -113,9 +119,7 @@ TEST_F(EgaCommand, SnapshotInTextModeDrawsTheCellsWithTheirFont) {
   const int cell = 3 * ega::kTextColumns + 79;  // row 3, last column
   header().text[cell * 2] = 'E';
   header().text[cell * 2 + 1] = 0x4E;  // yellow on red
-  const ChildResult run = ega({"snapshot", (folder_ / "text.png").string()});
-  ASSERT_EQ(run.exit_code, 0) << run.err;
-  const ega::Picture png = ega::read_png(folder_ / "text.png").value_or(ega::Picture{});
+  const ega::Picture png = snapshot("text.png");
   ASSERT_EQ(png.width, 640);
   ASSERT_EQ(png.height, 350);
   const int left = 79 * ega::kTextCellWidth;

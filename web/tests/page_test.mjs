@@ -34,6 +34,14 @@ function open(url, query, viewport) {
   return openPage(browser, url, query, viewport);
 }
 
+// The single file opened with `query`, lesson 1 chosen and its title's prompt reached.
+async function atTitlePrompt(query) {
+  const page = await open(single, query);
+  await page.keyboard.press('1');
+  await waitFor(page, () => window.series.snapshots.length === 2);
+  return page;
+}
+
 // How the picture kept at a prompt differs from a fixture PNG: null when identical, else the
 // count of differing pixels and the first one.
 function compare(page, index, fixture) {
@@ -249,9 +257,7 @@ test('a run-time file left out ends dissolve with its runtime error shown on the
 // lesson still (no frame shown) and the next key resumes it without reaching the program, the
 // speed keys change the status, and Ctrl+F9 stops the lesson and brings the menu back.
 test('the presenter keys, pause, speed and stop', async () => {
-  const page = await open(single, '?snapshots');
-  await page.keyboard.press('1');
-  await waitFor(page, () => window.series.snapshots.length === 2);  // the title's prompt
+  const page = await atTitlePrompt('?snapshots');
   const title = await page.evaluate(() => window.series.frames.length);
   await page.keyboard.press('PageDown');
   await waitFor(page, (n) => window.series.frames.length >= n + 4, title);
@@ -281,9 +287,7 @@ test('the presenter keys, pause, speed and stop', async () => {
 });
 
 test('back, restart and blank: the prompt before exactly, the title, a black picture', async () => {
-  const page = await open(single, '?speed=0&snapshots');
-  await page.keyboard.press('1');
-  await waitFor(page, () => window.series.snapshots.length === 2);  // the title's prompt
+  const page = await atTitlePrompt('?speed=0&snapshots');
   for (let i = 0; i < 3; ++i) await page.keyboard.press('Enter');
   await waitFor(page, () => window.series.snapshots.length === 5);  // prompt 3
   const canvas = () => Array.from(document.getElementById('display').getContext('2d')
@@ -344,9 +348,7 @@ test('the key list opens with Ctrl+F1 or its button and closes with Esc', async 
 // Hidden in the middle of the first run (frames every 50 ms): no frame while hidden, and once
 // shown the run goes on at its pace, the machine's clock having stood still meanwhile.
 test('a hidden page stands still and goes on where it was', async () => {
-  const page = await open(single, '?snapshots');
-  await page.keyboard.press('1');
-  await waitFor(page, () => window.series.snapshots.length === 2);  // the title's prompt
+  const page = await atTitlePrompt('?snapshots');
   const title = await page.evaluate(() => window.series.frames.length);
   await page.keyboard.press('Enter');
   await waitFor(page, (n) => window.series.frames.length >= n + 8, title);
@@ -396,9 +398,7 @@ test('at real speed the pauses keep their deadlines over the whole lesson', asyn
 // a stop given just after a frame of a run at a quarter of the speed (frames every 200 ms) ends
 // the lesson at once, long before the next frame was due.
 test('a stop given during a pause is seen at once', async () => {
-  const page = await open(single, '?speed=1/4&snapshots');
-  await page.keyboard.press('1');
-  await waitFor(page, () => window.series.snapshots.length === 2);  // the title's prompt
+  const page = await atTitlePrompt('?speed=1/4&snapshots');
   await page.keyboard.press('Enter');
   await waitFor(page, () => window.series.frames.filter((f) => f.name === 'dissolve').length > 5);
   const waited = await page.evaluate(async () => {
