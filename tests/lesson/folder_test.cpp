@@ -78,6 +78,32 @@ TEST_F(Folder, AGoodFolderGivesTheEnginesTables) {
   EXPECT_EQ(folder_.title[0].text.view(), "\xCB\xAE");  // 水 in GB2312
 }
 
+// The particles, compartments and solid added reach the chemistry of the engine's table, which
+// the checker reads.
+TEST_F(Folder, ItsChemistryGoesIntoTheEnginesTable) {
+  ASSERT_EQ(read(std::string(kGood) + "particle h2o H2O 0\n"
+                                      "particle 1 Cl 1-\n"
+                                      "compartment water 51,176 549,319\n"
+                                      "added 7 NaCl\n"
+                                      "largest-step 45\n"),
+            "");
+  const lesson::Lesson table = lesson::folder_lesson(folder_, glyphs(), "a.out", "a.tex");
+  const lesson::Chemistry& chemistry = table.chemistry;
+  ASSERT_EQ(chemistry.particles.size(), 2u);
+  EXPECT_EQ(chemistry.particles[1].sprite, 1);
+  EXPECT_EQ(chemistry.particles[1].formula, "Cl");
+  EXPECT_EQ(chemistry.particles[1].charge, -1);
+  ASSERT_EQ(chemistry.compartments.size(), 1u);
+  EXPECT_EQ(chemistry.compartments[0].name, "water");
+  EXPECT_EQ(chemistry.compartments[0].first, 1);
+  EXPECT_EQ(chemistry.compartments[0].last, lesson::kSceneCount);
+  EXPECT_EQ(chemistry.compartments[0].box.x2, 549);
+  ASSERT_EQ(chemistry.additions.size(), 1u);
+  EXPECT_EQ(chemistry.additions[0].scene, 7);
+  EXPECT_EQ(chemistry.additions[0].formula, "NaCl");
+  EXPECT_EQ(chemistry.largest_step, 45);
+}
+
 // "水分子[运动]了": three lines, the emphasis on red where it stands, 15 units a character.
 TEST_F(Folder, EmphasisIsCutIntoLinesWhereItStands) {
   ASSERT_EQ(read(kGood), "");
@@ -129,6 +155,10 @@ TEST_F(Folder, EveryErrorNamesTheFileTheLineAndWhatWasExpected) {
        "line 9: expected a sprite of sprites/ (its name or number), not 'salt'"},
       {"bad charge", good + "particle h2o H2O 1\n",
        "line 9: expected the particle's charge as 0, or 1 to 9 and + or -, not '1'"},
+      {"solid added at no scene", good + "added 61 NaCl\n",
+       "line 9: expected the scene the solid is added at (1 to 60), not '61'"},
+      {"solid added without its formula", good + "added 7\n",
+       "line 9: expected the formula of the solid added, such as NaCl"},
       {"emphasis left open", "title\n  char 30,25 red 水\nstage 1\n  text 1,1 1 水[水\n",
        "line 4: an emphasis '[' without its ']'"},
       {"scale too large", "title\n  char 30,25 red 水\nstage 1\n  text 1,1 5 水\n",
