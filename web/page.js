@@ -21,7 +21,69 @@
 // lists them all; Esc closes the list. Tab and Shift+Tab are the page's, to reach its controls.
 'use strict';
 
+// ----------------------------------------------------------------------------------------------
+// The address, read into the page's settings and checked before anything runs; apart from the
+// page, so that its tests can feed it any address without a browser (web/tests/address_test.mjs).
+// ----------------------------------------------------------------------------------------------
+const pageAddress = (function () {
+  // What ?speed= may ask for: from a quarter of real time (the slowest step of Ctrl+F11) to a
+  // thousand times it, or no pauses. Slower would stall a lesson for whoever opens the link.
+  const kSlowestPageSpeed = 0.25;
+  const kFastestPageSpeed = 1000;
+
+  // The address's settings of `search` (location.search), and the parameters it was read from.
+  function readSettings(search) {
+    const address = new URLSearchParams(search);
+    const settings = {
+      speed: address.get('speed'),
+      leaveOut: address.get('leave-out'),
+      snapshots: address.has('snapshots'),
+      subtitles: address.get('subtitles'),
+      presenterKeys: address.get('presenter-keys') !== 'off',
+    };
+    return { address: address, settings: settings };
+  }
+
+  // A number as the machine reads one: digits and at most one point.
+  function plainNumber(text) {
+    return /^(\d+\.?\d*|\.\d+)$/.test(text) && text.length <= 32 ? Number(text) : null;
+  }
+
+  // The factor of real time that `text` asks for ("2", "0.5", "1/4"; 0 for "max" or "0"), or
+  // null when it is none or lies outside what the page plays.
+  function pageSpeed(text) {
+    if (text === 'max') return 0;
+    const halves = text.split('/');
+    if (halves.length > 2) return null;
+    const numbers = halves.map(plainNumber);
+    if (numbers.includes(null) || (numbers.length === 2 && numbers[1] === 0)) return null;
+    const factor = numbers.length === 2 ? numbers[0] / numbers[1] : numbers[0];
+    if (factor === 0) return 0;
+    return factor >= kSlowestPageSpeed && factor <= kFastestPageSpeed ? factor : null;
+  }
+
+  // What is wrong with the address (read by readSettings), in words, with a link to the page at
+  // `place` (its pathname and hash) without it; null when nothing is.
+  function addressProblem(address, settings, place) {
+    if (settings.speed === null || pageSpeed(settings.speed) !== null) return null;
+    const withoutSpeed = new URLSearchParams(address);
+    withoutSpeed.delete('speed');
+    const query = withoutSpeed.toString();
+    return {
+      lines: ['The address asks for a speed the lessons cannot play.',
+              '?speed=' + settings.speed + ' is not a speed from 1/4 to 1000: write a number ' +
+              'such as 2 (twice as fast), 0.5 or 1/2 (half as fast), or max for no pauses.'],
+      action: { text: 'Open the series at its own speed',
+                href: place.pathname + (query ? '?' + query : '') + place.hash },
+    };
+  }
+
+  return { pageSpeed: pageSpeed, readSettings: readSettings, addressProblem: addressProblem,
+           slowestSpeed: kSlowestPageSpeed, fastestSpeed: kFastestPageSpeed };
+})();
+
 (function () {
+  if (typeof document === 'undefined') return;  // loaded by the address tests, not a page
   const kWidth = 640;
   const kHeight = 350;
   const kStretchedHeight = 480;  // the 4:3 picture a CRT shows
@@ -50,10 +112,6 @@
   // Speeds as the machine keeps them: thousandths of real time, an unsigned 32-bit number.
   const kSpeedOne = 1000;
   const kSpeedNoPauses = 0xFFFFFFFF;
-  // What ?speed= may ask for: from a quarter of real time (the slowest step of Ctrl+F11) to a
-  // thousand times it, or no pauses. Slower would stall a lesson for whoever opens the link.
-  const kSlowestPageSpeed = 0.25;
-  const kFastestPageSpeed = 1000;
   // The keys a presenter's remote sends to go on: each gives Enter (off with ?presenter-keys=off).
   const kPresenterKeys = ['PageDown', 'ArrowRight', 'ArrowDown', 'Space'];
   const kModifierKeys = /^(Shift|Control|Alt|Meta|CapsLock|NumLock|ScrollLock)/;
@@ -95,14 +153,7 @@
     78: 'a setting of the emulated machine cannot be used',
   };
 
-  const address = new URLSearchParams(location.search);
-  const settings = {
-    speed: address.get('speed'),
-    leaveOut: address.get('leave-out'),
-    snapshots: address.has('snapshots'),
-    subtitles: address.get('subtitles'),
-    presenterKeys: address.get('presenter-keys') !== 'off',
-  };
+  const { address, settings } = pageAddress.readSettings(location.search);
   const view = { square: false, integer: false };
 
   const main = document.querySelector('main');
@@ -235,42 +286,6 @@
     }
     message.replaceChildren.apply(message, parts);
     message.hidden = false;
-  }
-
-  // ------------------------------------------------------------------------------------------
-  // The address's speed, checked before anything runs.
-  // ------------------------------------------------------------------------------------------
-  // A number as the machine reads one: digits and at most one point.
-  function plainNumber(text) {
-    return /^(\d+\.?\d*|\.\d+)$/.test(text) && text.length <= 32 ? Number(text) : null;
-  }
-
-  // The factor of real time that `text` asks for ("2", "0.5", "1/4"; 0 for "max" or "0"), or
-  // null when it is none or lies outside what the page plays.
-  function pageSpeed(text) {
-    if (text === 'max') return 0;
-    const halves = text.split('/');
-    if (halves.length > 2) return null;
-    const numbers = halves.map(plainNumber);
-    if (numbers.includes(null) || (numbers.length === 2 && numbers[1] === 0)) return null;
-    const factor = numbers.length === 2 ? numbers[0] / numbers[1] : numbers[0];
-    if (factor === 0) return 0;
-    return factor >= kSlowestPageSpeed && factor <= kFastestPageSpeed ? factor : null;
-  }
-
-  // What is wrong with the address, in words; null when nothing is.
-  function addressProblem() {
-    if (settings.speed === null || pageSpeed(settings.speed) !== null) return null;
-    const withoutSpeed = new URLSearchParams(address);
-    withoutSpeed.delete('speed');
-    const query = withoutSpeed.toString();
-    return {
-      lines: ['The address asks for a speed the lessons cannot play.',
-              '?speed=' + settings.speed + ' is not a speed from 1/4 to 1000: write a number ' +
-              'such as 2 (twice as fast), 0.5 or 1/2 (half as fast), or max for no pauses.'],
-      action: { text: 'Open the series at its own speed',
-                href: location.pathname + (query ? '?' + query : '') + location.hash },
-    };
   }
 
   // ------------------------------------------------------------------------------------------
@@ -1080,7 +1095,7 @@
 
   if (settings.subtitles !== null) setSubtitles(true);
   takeLoadingKeys();
-  const problem = addressProblem();
+  const problem = pageAddress.addressProblem(address, settings, location);
   if (typeof WebAssembly !== 'object' || typeof WebAssembly.instantiate !== 'function') {
     fail(['This browser cannot run the lessons: it has no WebAssembly, or it is turned off.',
           'Open the page in a current Firefox, Chromium, Edge or Safari, with WebAssembly on.'],
@@ -1098,3 +1113,5 @@
   }
   offerOffline();
 })();
+
+if (typeof module === 'object' && module.exports) module.exports = pageAddress;

@@ -3,6 +3,7 @@
 // since another process may have left the file corrupt.
 #include "platform/machine/picture.h"
 
+#include <array>
 #include <cstring>
 
 #include "platform/machine/font_8x14.h"
@@ -30,14 +31,30 @@ Picture blank_picture(int width, int height) {
   return picture;
 }
 
-// Stores 0xRRGGBB as one pixel of kChannels bytes: R, G, B, and an opaque alpha when there are
-// four.
+// The colours that the 16 pixel values show as through the display's palette, each as the
+// kChannels bytes of one pixel (R, G, B, and an opaque alpha when there are four), so that a
+// pixel is one table look-up and one store.
 template <int kChannels>
-void put_pixel(std::uint8_t* out, std::uint32_t colour) {
-  out[0] = static_cast<std::uint8_t>(colour >> 16);
-  out[1] = static_cast<std::uint8_t>(colour >> 8);
-  out[2] = static_cast<std::uint8_t>(colour);
-  if constexpr (kChannels == 4) out[3] = 0xFF;
+using ShownColours = std::array<std::array<std::uint8_t, kChannels>, kColourCount>;
+
+template <int kChannels>
+ShownColours<kChannels> shown_colours(const DisplayHeader& header) {
+  ShownColours<kChannels> colours{};
+  for (int value = 0; value < kColourCount; ++value) {
+    const std::uint32_t colour = shown_colour(header, static_cast<std::uint8_t>(value));
+    std::array<std::uint8_t, kChannels>& bytes = colours[static_cast<std::size_t>(value)];
+    bytes[0] = static_cast<std::uint8_t>(colour >> 16);
+    bytes[1] = static_cast<std::uint8_t>(colour >> 8);
+    bytes[2] = static_cast<std::uint8_t>(colour);
+    if constexpr (kChannels == 4) bytes[3] = 0xFF;
+  }
+  return colours;
+}
+
+// Stores one pixel of kChannels bytes.
+template <int kChannels>
+void put_pixel(std::uint8_t* out, const std::array<std::uint8_t, kChannels>& colour) {
+  std::memcpy(out, colour.data(), kChannels);
 }
 
 // The 80 x 25 text screen drawn with the 8 x 14 font into the 640 x 350 pixels at `out`: each
@@ -46,21 +63,26 @@ void put_pixel(std::uint8_t* out, std::uint32_t colour) {
 template <int kChannels>
 void draw_text_screen(const DisplayMemory& memory, std::uint8_t* out) {
   const DisplayHeader& header = memory.header;
+  const ShownColours<kChannels> colours = shown_colours<kChannels>(header);
   constexpr int kWidth = kTextColumns * kTextCellWidth;
   for (int cell = 0; cell < kTextCells; ++cell) {
     const std::uint8_t character = header.text[cell * 2];
     const std::uint8_t attribute = header.text[cell * 2 + 1];
-    const std::uint32_t foreground = shown_colour(header, attribute & kColourMask);
-    const std::uint32_t background = shown_colour(header, attribute >> 4);
+    const auto& foreground = colours[attribute & kColourMask];
+    const auto& background = colours[attribute >> 4];
     const int left = (cell % kTextColumns) * kTextCellWidth;
     const int top = (cell / kTextColumns) * kTextCellHeight;
     for (int row = 0; row < kTextCellHeight; ++row) {
       const std::uint8_t bits = kFont8x14[character][row];
-      std::uint8_t* pixel =
-          out + (std::size_t{static_cast<std::size_t>(top + row)} * kWidth + left) * kChannels;
-      for (int column = 0; column < kTextCellWidth; ++column, pixel += kChannels) {
-        put_pixel<kChannels>(pixel, (bits & (0x80 >> column)) ? foreground : background);
+      // The cell's row is made apart and stored at once: one store of the row, not eight.
+      std::array<std::uint8_t, kTextCellWidth * kChannels> line;
+      for (int column = 0; column < kTextCellWidth; ++column) {
+        put_pixel<kChannels>(line.data() + column * kChannels,
+                             (bits & (0x80 >> column)) ? foreground : background);
       }
+      std::memcpy(
+          out + (std::size_t{static_cast<std::size_t>(top + row)} * kWidth + left) * kChannels,
+          line.data(), line.size());
     }
   }
 }
@@ -68,9 +90,10 @@ void draw_text_screen(const DisplayMemory& memory, std::uint8_t* out) {
 // Page `page` through the palette into the 640 x 350 pixels at `out`.
 template <int kChannels>
 void draw_page(const DisplayMemory& memory, int page, std::uint8_t* out) {
+  const ShownColours<kChannels> colours = shown_colours<kChannels>(memory.header);
   const std::uint8_t* pixels = memory.pages[page & 1];
   for (std::size_t i = 0; i < kPageBytes; ++i, out += kChannels) {
-    put_pixel<kChannels>(out, shown_colour(memory.header, pixels[i]));
+    put_pixel<kChannels>(out, colours[pixels[i] & kColourMask]);
   }
 }
 

@@ -1,8 +1,9 @@
 // The machine under load, through the real lessons: eight runs at a time with no pauses, again
-// and again, each on a display of its own, while four more play with their pauses (at twenty
-// times real speed, so that the test stays short) on the busy machine. Every prompt's picture of
-// every run is the one the lesson shows alone, and the lateness of the paced runs' page flips
-// against the same runs alone is reported (as a test property; timing is never asserted).
+// and again, each on a display of its own, while four more play at real speed, with all their
+// pauses, on the busy machine. Every prompt's picture of every run is the one the lesson shows
+// alone, every paced run shows as many pages as alone, and the lateness of the paced runs' page
+// flips against the same lessons alone at real speed is reported (as a test property; timing is
+// never asserted). The three runs alone play at once, since they mostly sleep.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -22,10 +23,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int kBusyRuns = 8;           // lessons at a time with no pauses
-constexpr int kPacedRuns = 4;          // lessons with their pauses, on the busy machine
-constexpr int kMostBusyRepeats = 400;  // runs with no pauses in all, at most
-constexpr char kPacedSpeed[] = "20";   // the paced runs' EGA_SPEED
+constexpr int kBusyRuns = 8;            // lessons at a time with no pauses
+constexpr int kPacedRuns = 4;           // lessons at real speed, on the busy machine
+constexpr int kMostBusyRepeats = 5000;  // runs with no pauses in all, at most
+constexpr char kPacedSpeed[] = "1";     // the paced runs' EGA_SPEED: real speed
 const std::vector<std::string> kLessons = {"dissolve", "cells", "balance"};
 
 // One run of a lesson: its program, its display, its pictures and frame times.
@@ -112,16 +113,22 @@ class LoadFaults : public DemoFolder {
 };
 
 TEST_F(LoadFaults, EveryPromptPictureUnderLoadIsTheOneTheLessonShowsAlone) {
-  // Each lesson alone: its prompt pictures, and the frame times of a paced run.
-  std::map<std::string, std::vector<std::int64_t>> paced_alone;
+  // Each lesson alone: its prompt pictures, then, all three at once (they mostly sleep), the
+  // frame times of a paced run.
   for (const std::string& lesson : kLessons) {
     LessonRun still = start_lesson(lesson, "max", false);
     ASSERT_EQ(still.child.wait(kRunLimit), 0) << lesson;
     alone_[lesson] = prompt_pictures(still.folder / "shots");
     ASSERT_FALSE(alone_[lesson].empty()) << lesson;
-    LessonRun paced = start_lesson(lesson, kPacedSpeed, true);
-    expect_as_alone(paced);
-    paced_alone[lesson] = frame_times(paced.folder / "frames");
+  }
+  std::vector<LessonRun> runs_alone;
+  for (const std::string& lesson : kLessons) {
+    runs_alone.push_back(start_lesson(lesson, kPacedSpeed, true));
+  }
+  std::map<std::string, std::vector<std::int64_t>> paced_alone;
+  for (LessonRun& run : runs_alone) {
+    expect_as_alone(run);
+    paced_alone[run.lesson] = frame_times(run.folder / "frames");
   }
 
   // The paced runs on a machine kept busy by runs with no pauses, started again as they end.
@@ -150,21 +157,23 @@ TEST_F(LoadFaults, EveryPromptPictureUnderLoadIsTheOneTheLessonShowsAlone) {
   for (LessonRun& run : busy) expect_as_alone(run);
   EXPECT_GT(repeats, kBusyRuns) << "the paced runs ended before the machine was busy";
 
-  // Their pictures, and how much later their page flips came than alone.
+  // Their pictures, their pages, and how much later than alone their page flips came: each
+  // flip's time after the run's first flip, against the same interval alone.
   std::int64_t latest = 0;
   for (LessonRun& run : paced) {
     expect_as_alone(run);
     const std::vector<std::int64_t> times = frame_times(run.folder / "frames");
     const std::vector<std::int64_t>& alone = paced_alone[run.lesson];
-    EXPECT_EQ(times.size(), alone.size()) << run.lesson;
-    for (std::size_t n = 0; n < std::min(times.size(), alone.size()); ++n) {
-      latest = std::max(latest, times[n] - alone[n]);
+    EXPECT_EQ(times.size(), alone.size()) << run.lesson << ": pages shown, against alone";
+    for (std::size_t n = 1; n < std::min(times.size(), alone.size()); ++n) {
+      const std::int64_t due = alone[n] - alone[0];
+      latest = std::max(latest, (times[n] - times[0]) - due);
     }
   }
   RecordProperty("busy_runs", repeats + kBusyRuns);
   RecordProperty("latest_flip_us", static_cast<int>(std::min<std::int64_t>(latest, INT32_MAX)));
   std::printf(
-      "%d runs with no pauses beside %d paced ones; a paced page flip came at most %.1f ms "
+      "%d runs with no pauses beside %d at real speed; a paced page flip came at most %.1f ms "
       "later than alone\n",
       repeats + kBusyRuns, kPacedRuns, static_cast<double>(latest) / 1000.0);
 }

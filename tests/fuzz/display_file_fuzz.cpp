@@ -5,6 +5,8 @@
 // without a valid identity, so that the checks past the size and the identity are reached.
 #include <fuzzer/FuzzedDataProvider.h>
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -27,9 +29,15 @@ void check(bool condition) {
   if (!condition) std::abort();
 }
 
-// A display's worth of bytes: the input over zeros, its identity made valid when asked.
-std::string full_display(const std::string& input, bool valid_identity) {
-  std::string bytes(ega::kDisplayFileBytes, '\0');
+// A display's worth of bytes: the input over zeros, its identity made valid when asked. One
+// buffer is kept for every input; only the bytes the last input wrote are cleared again.
+const std::string& full_display(const std::string& input, bool valid_identity) {
+  static std::string bytes(ega::kDisplayFileBytes, '\0');
+  static std::size_t written = 0;
+  std::memset(bytes.data(), 0, written);
+  constexpr std::size_t kIdentityBytes =
+      offsetof(DisplayHeader, total_size) + sizeof(std::uint32_t);
+  written = std::max(std::min(input.size(), bytes.size()), kIdentityBytes);
   std::memcpy(bytes.data(), input.data(), std::min(input.size(), bytes.size()));
   if (valid_identity) {
     std::memcpy(bytes.data(), ega::kDisplayMagic, sizeof ega::kDisplayMagic);

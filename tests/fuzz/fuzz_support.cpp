@@ -55,8 +55,26 @@ extern "C" int __wrap_fclose(std::FILE* stream) {
   return __real_fclose(stream);
 }
 
+namespace {
+
+// The folder that the private folders are made in: the machine's shared memory where there is
+// one, since several targets write a file at every input and a disk's truncation and
+// allocation cost more than the code under test; else the usual temporary folder.
+std::filesystem::path fuzz_folder_base() {
+  const char* memory = "/dev/shm";
+  if (access(memory, W_OK | X_OK) == 0) return memory;
+  return std::filesystem::temp_directory_path();
+}
+
+}  // namespace
+
 void make_fuzz_folder() {
-  folder = make_temp_dir("ega-fuzz").string();
+  std::string pattern = (fuzz_folder_base() / "ega-fuzz-XXXXXX").string();
+  if (mkdtemp(pattern.data()) == nullptr) {
+    std::perror("fuzz: cannot make a private folder");
+    std::abort();
+  }
+  folder = pattern;
   std::atexit(remove_folder);
   std::filesystem::current_path(folder);
 }

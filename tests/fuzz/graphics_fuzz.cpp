@@ -6,7 +6,9 @@
 // header is compared with its state before, and every pixel must still be a colour 0 to 15.
 #include <fuzzer/FuzzedDataProvider.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <numbers>
 #include <string>
 #include <vector>
 
@@ -20,6 +22,17 @@ namespace {
 constexpr int kMaxCalls = 16;  // a flood fill or an arc may cover the screen: few calls an input
 constexpr int kMaxPolygonPoints = 32;
 constexpr int kNearScreen = 40;  // pixels beyond the screen's sides
+// What one input may spend on its arcs, in the steps Arc takes (one a half pixel of the larger
+// radius along the arc): two full circles as wide as the screen. An arc beyond it is not drawn,
+// so that a radius far beyond the screen is still tried, along a few degrees, without one input
+// costing a hundred thousand steps; a radius of 65535 gets up to six degrees.
+constexpr double kArcStepsPerInput = 2 * 360.0 * 2 * ega::kScreenWidth * std::numbers::pi / 180;
+// Flood fills an input may make: each may cover the whole viewport, pixel by pixel.
+constexpr int kFloodFillsPerInput = 2;
+
+// What this input has spent so far.
+double arc_steps = 0;
+int flood_fills = 0;
 
 // A coordinate: mostly near the screen, where drawing reaches the pages, sometimes anything.
 std::int16_t coordinate(FuzzedDataProvider& p) {
@@ -39,6 +52,20 @@ std::uint16_t value(FuzzedDataProvider& p) {
 std::uint16_t radius(FuzzedDataProvider& p) {
   if (p.ConsumeIntegralInRange(0, 15) != 0) return p.ConsumeIntegralInRange<std::uint16_t>(0, 400);
   return p.ConsumeIntegral<std::uint16_t>();
+}
+
+// The steps Arc takes from `start` to `end` degrees at `radius` with the aspect ratio now set,
+// as it counts them: the angle swept over the step that keeps neighbouring points a half pixel
+// apart on the larger of its two radii.
+double arc_cost(std::uint16_t start, std::uint16_t end, std::uint16_t radius) {
+  std::uint16_t xasp = 0, yasp = 0;
+  GetAspectRatio(xasp, yasp);
+  const int from = start % 360;
+  int to = end % 360;
+  if (to < from || (to == from && end != start)) to += 360;
+  const double x_radius = radius;
+  const double y_radius = yasp == 0 ? x_radius : std::min(x_radius * xasp / yasp, 1048576.0);
+  return (to - from + 1) * 2 * std::max({x_radius, y_radius, 1.0}) * std::numbers::pi / 180;
 }
 
 // An image block of one captured rectangle, kept between calls as a program keeps a sprite.
@@ -120,13 +147,17 @@ void one_call(FuzzedDataProvider& p) {
       break;
     case 12: {
       const std::int16_t x = coordinate(p), y = coordinate(p);
-      FloodFill(x, y, value(p));
+      const std::uint16_t border = value(p);
+      if (flood_fills++ < kFloodFillsPerInput) FloodFill(x, y, border);
       break;
     }
     case 13: {
       const std::int16_t x = coordinate(p), y = coordinate(p);
-      const std::uint16_t start = value(p), end = value(p);
-      Arc(x, y, start, end, radius(p));
+      const std::uint16_t start = value(p), end = value(p), r = radius(p);
+      const double steps = arc_cost(start, end, r);
+      if (arc_steps + steps > kArcStepsPerInput) break;
+      arc_steps += steps;
+      Arc(x, y, start, end, r);
       break;
     }
     case 14: {
@@ -177,6 +208,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   FuzzedDataProvider provider(data, size);
   SetGraphMode(1);
   image.clear();
+  arc_steps = 0;
+  flood_fills = 0;
   const ega::DisplayHeader before = display_header_copy();
   for (int call = 0; call < kMaxCalls && provider.remaining_bytes() > 0; ++call) one_call(provider);
   check_header_intact(before, DrawingMayChange::kPagesAndBackground);

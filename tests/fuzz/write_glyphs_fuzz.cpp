@@ -5,6 +5,7 @@
 // not active or the display's header, or leave the drawing colour changed.
 #include <fuzzer/FuzzedDataProvider.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -26,6 +27,17 @@ namespace {
 constexpr std::int16_t kLeastScale = -2;
 constexpr std::int16_t kGreatestScale = 16;
 constexpr int kCoordinates = 1 << 16;  // positions wrap to 16 bits
+// The writer stores every pixel of a character's scaled cell, one at a time, on the screen or
+// not: an input's text is cut to the characters whose cells hold this many pixels at its scales,
+// one character at the largest scales, so that no input costs a hundred such cells.
+constexpr int kPixelsPerInput = kGlyphSize * kGreatestScale * kGlyphSize * kGreatestScale;
+
+// `text` cut to as many whole characters as kPixelsPerInput allows at these scales.
+ShortText within_budget(const std::string& text, int xscale, int yscale) {
+  const int cell = kGlyphSize * std::max(xscale, 1) * kGlyphSize * std::max(yscale, 1);
+  const auto characters = static_cast<std::size_t>(kPixelsPerInput / cell);
+  return ShortText(std::string_view(text).substr(0, characters * kGlyphCodeBytes));
+}
 
 // True when screen position `at` lies in [start, start + width) on the wrapping 16-bit line.
 bool within(int at, int start, int width) {
@@ -67,12 +79,12 @@ EGA_FUZZ_UNTRACED void check_painted(const std::uint8_t* active, const std::uint
     for (int sx = 0; sx < ega::kScreenWidth; ++sx) {
       const std::uint8_t now = row[sx];
       if (now == ground) continue;
-      fuzz_require(columns[sx] && rows[sy], "pixel " + std::to_string(sx) + "," +
-                                                std::to_string(sy) + " outside the text's cells");
-      fuzz_require(
-          now == (background % ega::kColourCount) || now == (foreground % ega::kColourCount),
-          "pixel " + std::to_string(sx) + "," + std::to_string(sy) + " in colour " +
-              std::to_string(now));
+      // A message is made only for a pixel that breaks a rule, not for each painted one.
+      const auto pixel = [sx, sy] { return std::to_string(sx) + "," + std::to_string(sy); };
+      if (!columns[sx] || !rows[sy]) fuzz_require(false, "pixel " + pixel() + " outside its cells");
+      if (now != background % ega::kColourCount && now != foreground % ega::kColourCount) {
+        fuzz_require(false, "pixel " + pixel() + " in colour " + std::to_string(now));
+      }
     }
   }
 }
@@ -96,7 +108,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const auto page = provider.ConsumeIntegralInRange<std::uint16_t>(0, 1);
   const auto ground = provider.ConsumeIntegralInRange<std::uint8_t>(0, 15);
   const auto drawing_colour = provider.ConsumeIntegralInRange<std::uint16_t>(0, 15);
-  const ShortText text(provider.ConsumeRemainingBytesAsString());
+  const ShortText text = within_budget(provider.ConsumeRemainingBytesAsString(), xscale, yscale);
 
   // Both pages filled with a colour of their own, so that every pixel painted can be seen.
   SetActivePage(page);

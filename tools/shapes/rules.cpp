@@ -94,6 +94,7 @@ class LayoutRules {
   // indicator, whose copies would cut it.
   void check_overlaps(int s) {
     const auto& scene = data_.scene(s);
+    if (scene.empty()) return;  // nothing drawn: no overlap, no indicator, no screen to map
     const bool indicator = draws_indicator(s);
     std::vector<int> owner;
     const auto is_indicator = [indicator](int e) {
