@@ -16,6 +16,7 @@
 #include "platform/machine/display.h"
 #include "platform/machine/pacing.h"
 #include "platform/machine/shared_field.h"
+#include "tests/fuzz/fuzz_support.h"
 
 namespace {
 
@@ -25,10 +26,6 @@ constexpr int kMaxOperations = 64;
 constexpr int kSleepsBeforeResume = 64;  // then the clock resumes the machine, as a user would
 constexpr int kMaxSleeps = 4 * kSleepsBeforeResume;
 constexpr std::int64_t kLookNs = 1'000'000;  // a sleep without a deadline: one millisecond
-
-void check(bool condition) {
-  if (!condition) std::abort();
-}
 
 // One wild write into a control field of the header.
 void poke(FuzzedDataProvider& input, DisplayHeader& header) {

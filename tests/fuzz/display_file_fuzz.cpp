@@ -25,10 +25,6 @@ using ega::DisplayMemory;
 
 enum FileShape : std::uint8_t { kInputOnly, kFullSize, kFullSizeValidIdentity, kShapeCount };
 
-void check(bool condition) {
-  if (!condition) std::abort();
-}
-
 // A display's worth of bytes: the input over zeros, its identity made valid when asked. One
 // buffer is kept for every input; only the bytes the last input wrote are cleared again.
 const std::string& full_display(const std::string& input, bool valid_identity) {

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <string>
 #include <string_view>
 
@@ -14,6 +15,12 @@
 // coverage that guides the fuzzer (they would otherwise cost most of each input's time and teach
 // the fuzzer nothing about the code under test); the sanitizers still watch every access.
 #define EGA_FUZZ_UNTRACED __attribute__((no_sanitize("coverage")))
+
+// A harness's own assertion: a promise of the code under test that does not hold ends the run
+// as a finding, in every build (asserts may be compiled out).
+inline void check(bool condition) {
+  if (!condition) std::abort();
+}
 
 // True when every byte of `bytes` is `value`; untraced.
 bool all_bytes_are(const std::uint8_t* bytes, std::size_t size, std::uint8_t value);

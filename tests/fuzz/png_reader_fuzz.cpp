@@ -10,14 +10,6 @@
 #include "platform/posix/png.h"
 #include "tests/fuzz/fuzz_support.h"
 
-namespace {
-
-void check(bool condition) {
-  if (!condition) std::abort();
-}
-
-}  // namespace
-
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   make_fuzz_folder();
   return 0;

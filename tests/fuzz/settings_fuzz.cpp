@@ -9,12 +9,9 @@
 #include <string_view>
 
 #include "platform/machine/controls.h"
+#include "tests/fuzz/fuzz_support.h"
 
 namespace {
-
-void check(bool condition) {
-  if (!condition) std::abort();
-}
 
 bool in_range(std::uint32_t speed) {
   return speed == ega::kSpeedNoPauses ||

@@ -8,14 +8,6 @@
 #include "tests/fuzz/fuzz_support.h"
 #include "tools/shapes/sprite_source.h"
 
-namespace {
-
-void check(bool condition) {
-  if (!condition) std::abort();
-}
-
-}  // namespace
-
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   make_fuzz_folder();
   return 0;

@@ -29,10 +29,6 @@ struct LessonSources {
 std::array<LessonSources, 3> lessons = {
     {{"dissolve", "", {}}, {"cells", "cells/", {}}, {"balance", "balance/", {}}}};
 
-void check(bool condition) {
-  if (!condition) std::abort();
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {

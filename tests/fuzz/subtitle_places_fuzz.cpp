@@ -16,10 +16,6 @@
 
 namespace {
 
-void check(bool condition) {
-  if (!condition) std::abort();
-}
-
 // The two pages of the input, each pixel taken as the adapter takes it (its low four bits); what
 // the input leaves out is 0. Kept from one input to the next, and untraced: decoding is the
 // harness's, not the code under test.

@@ -24,10 +24,6 @@ constexpr char kSentinel = 'Z';         // ends an open sequence; a key of its o
 int typing = -1;                        // the terminal's other side, where the input is typed
 int reading = -1;                       // the program's side, its standard input
 
-void check(bool condition) {
-  if (!condition) std::abort();
-}
-
 // Waits until the terminal has passed on every byte typed.
 void wait_until_readable(std::size_t bytes) {
   for (;;) {

@@ -18,10 +18,6 @@ constexpr int kMaxOperations = 256;
 
 enum Operation : std::uint8_t { kEndOfFile, kEndOfLine, kInteger, kCharacter, kSkipLine, kCount };
 
-void check(bool condition) {
-  if (!condition) std::abort();
-}
-
 // Runs the operations on the open file holding `content`. While only characters have been
 // taken, the position in the file is known and each character must be the byte there.
 void run(TextFile& file, const std::string& operations, const std::string& content) {
