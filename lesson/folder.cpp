@@ -19,6 +19,10 @@
 //                                   given; X,Y unscaled, from the viewport's corner
 //     legend SPRITE X,Y X,Y TEXT    a row of the legend: the sprite as a plain copy at the first
 //                                   point, its name (scale 1, white on black) at the second
+//     equation X,Y EQUATION         a chemical equation in white under the texts, X,Y as a
+//                                   text's; EQUATION is ASCII: "^" raises what follows it up to
+//                                   the next blank (a charge), "_" lowers the digits after it (a
+//                                   count), "!" is a gas given off: "2Cl^- - 2e^- = Cl_2!"
 //   run SCENES pause MS box X1,Y1 X2,Y2 [stage N] [conclusion] [prompt] [extra-clear]
 //                                 a run of the frame player: each scene one frame, MS
 //                                 milliseconds (a multiple of 5) after it, the box cleared
@@ -39,10 +43,27 @@
 //     bar X1,Y1 X2,Y2               a filled box without an outline
 //     text X,Y SCALE COLOUR [on COLOUR] TEXT
 //                                   a label, X,Y unscaled, as a caption line is written
+//     equation X,Y COLOUR EQUATION  an equation (as in a stage) in COLOUR, X,Y in pixels
 //   particle SPRITE FORMULA CHARGE  what a sprite is, for the checker: "Na 1+", "Cl 1-",
-//                                 "H2O 0" (CHARGE 0, or a number and + or -)
-//   compartment NAME X1,Y1 X2,Y2  a solution the checker keeps neutral at every prompt and
-//                                 within one ion between prompts
+//                                 "H2O 0" (CHARGE 0, or a number and + or -); FORMULA e is an
+//                                 electron, which is no element: "e 1-"
+//   compartment NAME X1,Y1 X2,Y2 [scenes SCENES]
+//                                 a solution, salt bridge or crystal the checker keeps neutral
+//                                 at every prompt and within one ion between prompts, in the
+//                                 scenes given (all when none are); a particle belongs to the
+//                                 first compartment whose box holds its middle, and lines of one
+//                                 NAME make one compartment of several boxes. NAME is one word,
+//                                 or words in double quotes: "the salt bridge"
+//   electrode NAME cathode|anode SCENES SPRITE ELECTRONS
+//                                 the reaction at an electrode, for the count of electrons: each
+//                                 particle of SPRITE more than the first scene holds moves
+//                                 ELECTRONS electrons (negative: each one fewer does), taken from
+//                                 the wire at a cathode, given to it at an anode
+//   ion-pair COMPARTMENT CATION ANION
+//                                 in the compartment, the ions that hold the element CATION are as
+//                                 many as those that hold ANION at every prompt: "K N" for KNO3
+//   equilibrium COMPARTMENT SCENES  as many ions in the compartment at the first scene, at every
+//                                 prompt between, and at the last
 //   added SCENE FORMULA           solid brought in at scene SCENE, such as "7 NaCl": the checker
 //                                 counts its atoms more from the scene before
 //   largest-step PIXELS           how far a particle may move from one scene to the next
@@ -52,6 +73,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "lesson/equations.h"
 #include "lesson/scenes.h"
 #include "platform/graphics/graph.h"
 
@@ -91,6 +113,19 @@ class Words {
     const std::size_t start = at_;
     while (at_ < line_.size() && line_[at_] != ' ' && line_[at_] != '\t') ++at_;
     return line_.substr(start, at_ - start);
+  }
+
+  // The next word, or the words between double quotes when it starts with one.
+  std::string name(const std::string& expected) {
+    skip_blanks();
+    if (at_ >= line_.size() || line_[at_] != '"') return word(expected);
+    const std::size_t close = line_.find('"', at_ + 1);
+    if (close == std::string::npos || close == at_ + 1) {
+      throw Problem{"expected " + expected + " between two double quotes"};
+    }
+    std::string text = line_.substr(at_ + 1, close - at_ - 1);
+    at_ = close + 1;
+    return text;
   }
 
   // The next word when it is `keyword`, which is then consumed.
@@ -235,11 +270,31 @@ class Reader {
       particle(words);
     } else if (keyword == "compartment") {
       CompartmentDeclaration compartment;
-      compartment.name = words.word("the compartment's name");
+      compartment.name = words.name("the compartment's name");
       compartment.box = box(words, "the compartment's box");
+      if (words.take("scenes")) {
+        scenes(words.word("the compartment's scenes"), compartment.first, compartment.last);
+      }
       compartment.line = line;
       words.finish();
       folder_.compartments.push_back(compartment);
+    } else if (keyword == "electrode") {
+      electrode(words);
+    } else if (keyword == "ion-pair") {
+      IonPairDeclaration pair;
+      pair.compartment = words.name("the ion pair's compartment");
+      pair.cation = words.word("the element of the cation, such as K");
+      pair.anion = words.word("the element of the anion, such as N");
+      pair.line = line;
+      words.finish();
+      folder_.ion_pairs.push_back(pair);
+    } else if (keyword == "equilibrium") {
+      EquilibriumDeclaration equilibrium;
+      equilibrium.compartment = words.name("the equilibrium's compartment");
+      scenes(words.word("the equilibrium's scenes"), equilibrium.first, equilibrium.last);
+      equilibrium.line = line;
+      words.finish();
+      folder_.equilibria.push_back(equilibrium);
     } else if (keyword == "added") {
       AdditionDeclaration addition;
       addition.scene = number(words, "the scene the solid is added at", 1, kSceneCount);
@@ -253,7 +308,8 @@ class Reader {
     } else {
       throw Problem{
           "expected a statement (title, stage, run, conclusion, extra-clear, indicator, "
-          "apparatus, particle, compartment, added, largest-step" +
+          "apparatus, particle, compartment, electrode, ion-pair, equilibrium, added, "
+          "largest-step" +
           std::string(context_hint()) + "), not '" + keyword + "'"};
     }
   }
@@ -277,6 +333,14 @@ class Reader {
         throw Problem{"the run writes the conclusion line, but no 'conclusion' is declared"};
       }
     }
+    for (const IonPairDeclaration& pair : folder_.ion_pairs) {
+      line_ = pair.line;
+      need_compartment(pair.compartment);
+    }
+    for (const EquilibriumDeclaration& equilibrium : folder_.equilibria) {
+      line_ = equilibrium.line;
+      need_compartment(equilibrium.compartment);
+    }
     if (folder_.title.empty()) {
       line_ = 0;
       throw Problem{"no title: expected 'title' and its characters"};
@@ -297,13 +361,20 @@ class Reader {
       case Context::kTitle:
         return ", or char in the title";
       case Context::kStage:
-        return ", or clear, viewport, text, legend in a stage";
+        return ", or clear, viewport, text, legend, equation in a stage";
       case Context::kApparatus:
-        return ", or mode, colour, line, arc, fill, bar, text in an apparatus";
+        return ", or mode, colour, line, arc, fill, bar, text, equation in an apparatus";
       case Context::kTop:
         break;
     }
     return "";
+  }
+
+  void need_compartment(const std::string& name) const {
+    for (const CompartmentDeclaration& compartment : folder_.compartments) {
+      if (compartment.name == name) return;
+    }
+    throw Problem{"no compartment is named '" + name + "'"};
   }
 
   bool has_stage(CaptionStage stage) const {
@@ -358,6 +429,12 @@ class Reader {
       row.name = text(words.rest("the legend's name"));
       folder_.legend.push_back(row);
       area.legend = true;
+    } else if (keyword == "equation") {
+      EquationDeclaration equation;
+      equation.stage = stage_;
+      point(words, "the equation's place", equation.x, equation.y);
+      equation.text = equation_text(words);
+      folder_.equations.push_back(equation);
     } else {
       return false;
     }
@@ -399,6 +476,20 @@ class Reader {
     }
     if (emphasis) throw Problem{"an emphasis '[' without its ']'"};
     flush();
+  }
+
+  // An equation's text: printable ASCII, as the built-in font has it.
+  static std::string equation_text(Words& words) {
+    std::string text = words.rest("the equation, such as Zn - 2e^- = Zn^2+");
+    for (const char c : text) {
+      if (c < ' ' || c > '~') {
+        throw Problem{
+            "an equation is written in ASCII (^ for a charge, _ for a count, ! for a "
+            "gas), not '" +
+            text + "'"};
+      }
+    }
+    return text;
   }
 
   int sprite(const std::string& name) {
@@ -488,6 +579,13 @@ class Reader {
       command.text = text(words.rest("the text"));
       folder_.apparatus.back().commands.push_back(command);
       return true;
+    } else if (keyword == "equation") {
+      command.op = Op::kEquation;
+      point(words, "the equation's place", v[0], v[1]);
+      v[2] = static_cast<std::int16_t>(colour(words, "the equation's colour"));
+      command.equation = equation_text(words);
+      folder_.apparatus.back().commands.push_back(command);
+      return true;
     } else {
       return false;
     }
@@ -500,7 +598,8 @@ class Reader {
     ParticleDeclaration p;
     p.line = line_;
     p.sprite = sprite(words.word("the particle's sprite"));
-    p.formula = words.word("the particle's formula, such as H2O or Cl");
+    p.formula = words.word("the particle's formula, such as H2O or Cl (e for an electron)");
+    if (p.formula == "e") p.formula.clear();
     const std::string charge = words.word("the particle's charge, such as 0, 1+ or 2-");
     int size = 0;
     const char sign = charge.back();
@@ -516,6 +615,22 @@ class Reader {
     }
     words.finish();
     folder_.particles.push_back(p);
+  }
+
+  void electrode(Words& words) {
+    ElectrodeDeclaration e;
+    e.line = line_;
+    e.name = words.name("the electrode's name");
+    const std::string kind = words.word("cathode or anode");
+    if (kind != "cathode" && kind != "anode") {
+      throw Problem{"expected cathode or anode after the electrode's name, not '" + kind + "'"};
+    }
+    e.cathode = kind == "cathode";
+    scenes(words.word("the electrode's scenes"), e.first, e.last);
+    e.sprite = sprite(words.word("the sprite that the electrode makes or uses up"));
+    e.electrons = number(words, "the electrons for each particle", -9, 9);
+    words.finish();
+    folder_.electrodes.push_back(e);
   }
 
   const GlyphFile& glyphs_;
@@ -586,8 +701,23 @@ bool read_lesson_folder(const std::string& dir, const GlyphFile& glyphs, LessonF
   for (const ParticleDeclaration& p : folder.particles) {
     folder.particle_table.push_back({p.sprite, p.formula, p.charge});
   }
+  for (const EquationDeclaration& e : folder.equations) {
+    folder.equation_table.push_back({e.stage, e.x, e.y, e.text});
+  }
   for (const CompartmentDeclaration& c : folder.compartments) {
-    folder.compartment_table.push_back({c.name, 1, kSceneCount, c.box});
+    folder.compartment_table.push_back(
+        {c.name, static_cast<std::int16_t>(c.first), static_cast<std::int16_t>(c.last), c.box});
+  }
+  for (const ElectrodeDeclaration& e : folder.electrodes) {
+    folder.electrode_table.push_back({e.name, e.cathode, static_cast<std::int16_t>(e.first),
+                                      static_cast<std::int16_t>(e.last), e.sprite, e.electrons});
+  }
+  for (const IonPairDeclaration& p : folder.ion_pairs) {
+    folder.ion_pair_table.push_back({p.compartment, p.cation, p.anion});
+  }
+  for (const EquilibriumDeclaration& e : folder.equilibria) {
+    folder.equilibrium_table.push_back(
+        {e.compartment, static_cast<std::int16_t>(e.first), static_cast<std::int16_t>(e.last)});
   }
   for (const AdditionDeclaration& a : folder.additions) {
     folder.addition_table.push_back({static_cast<std::int16_t>(a.scene), a.formula});
@@ -625,6 +755,9 @@ void draw_folder_apparatus(const LessonFolder& folder, int s) {
           write_glyphs(v[0], v[1], c.text, v[2], v[2], c.background,
                        static_cast<std::uint16_t>(v[3]));
           break;
+        case Op::kEquation:
+          write_equation(v[0], v[1], c.equation, static_cast<std::uint16_t>(v[2]));
+          break;
       }
     }
   }
@@ -638,6 +771,7 @@ Lesson folder_lesson(const LessonFolder& folder, const GlyphFile& glyphs, const 
   table.title = folder.title;
   table.caption_areas = folder.caption_areas;
   table.caption_lines = folder.caption_lines;
+  table.equations = folder.equation_table;
   table.legend = folder.legend;
   table.runs = folder.runs;
   table.conclusion = folder.conclusion;
@@ -652,6 +786,9 @@ Lesson folder_lesson(const LessonFolder& folder, const GlyphFile& glyphs, const 
   table.chemistry = {.particles = folder.particle_table,
                      .largest_step = folder.largest_step,
                      .compartments = folder.compartment_table,
+                     .electrode_reactions = folder.electrode_table,
+                     .ion_pairs = folder.ion_pair_table,
+                     .equilibria = folder.equilibrium_table,
                      .additions = folder.addition_table};
   return table;
 }

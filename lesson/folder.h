@@ -21,10 +21,11 @@ inline constexpr char kSpriteFolderName[] = "sprites";
 
 // One drawing command of the apparatus, over the graphics library.
 struct DrawCommand {
-  enum class Op { kMode, kColour, kLine, kArc, kFill, kBar, kText } op = Op::kLine;
+  enum class Op { kMode, kColour, kLine, kArc, kFill, kBar, kText, kEquation } op = Op::kLine;
   std::int16_t values[5] = {};   // the command's numbers in the order the grammar gives them
   std::uint16_t background = 0;  // of a text
   ShortText text;
+  std::string equation;  // of an equation, in the notation of equations.h
   int line = 0;
 };
 
@@ -34,7 +35,15 @@ struct ApparatusPart {
   std::vector<DrawCommand> commands;
 };
 
-// A particle that the checker counts: its sprite, formula and charge (in elementary charges).
+// A chemical equation under the captions of a stage.
+struct EquationDeclaration {
+  CaptionStage stage = 0;
+  std::int16_t x = 0, y = 0;
+  std::string text;
+};
+
+// A particle that the checker counts: its sprite, formula (empty for an electron) and charge (in
+// elementary charges).
 struct ParticleDeclaration {
   int sprite = 0;
   std::string formula;
@@ -42,11 +51,35 @@ struct ParticleDeclaration {
   int line = 0;
 };
 
-// A solution the checker keeps neutral at every prompt: the particles whose sprite's middle lies
-// in its box.
+// A solution the checker keeps neutral at every prompt, in the scenes first to last: the
+// particles whose sprite's middle lies in its box.
 struct CompartmentDeclaration {
   std::string name;
   Box box{};
+  int first = 1, last = kSceneCount;
+  int line = 0;
+};
+
+// The reaction at an electrode, for the checker's count of the electrons (ElectrodeReaction).
+struct ElectrodeDeclaration {
+  std::string name;
+  bool cathode = false;
+  int first = 1, last = kSceneCount;
+  int sprite = 0;
+  int electrons = 0;
+  int line = 0;
+};
+
+// Ions that leave and join a crystal together in a compartment (IonPair).
+struct IonPairDeclaration {
+  std::string compartment, cation, anion;
+  int line = 0;
+};
+
+// As many ions in a compartment at every prompt of the scenes first to last (Equilibrium).
+struct EquilibriumDeclaration {
+  std::string compartment;
+  int first = 1, last = kSceneCount;
   int line = 0;
 };
 
@@ -64,6 +97,8 @@ struct LessonFolder {
   std::vector<CaptionArea> caption_areas;
   std::vector<CaptionLine> caption_lines;
   std::vector<int> caption_line_lines;  // the line of lesson.txt of each caption line
+  std::vector<EquationDeclaration> equations;
+  std::vector<EquationLine> equation_table;  // texts point into `equations`
   std::vector<LegendRow> legend;
   std::vector<Run> runs;
   std::vector<int> run_lines;
@@ -77,7 +112,13 @@ struct LessonFolder {
   std::vector<ParticleDeclaration> particles;
   std::vector<Particle> particle_table;  // formulas point into `particles`
   std::vector<CompartmentDeclaration> compartments;
-  std::vector<Compartment> compartment_table;  // of every scene; names point into `compartments`
+  std::vector<Compartment> compartment_table;  // names point into `compartments`
+  std::vector<ElectrodeDeclaration> electrodes;
+  std::vector<ElectrodeReaction> electrode_table;  // names point into `electrodes`
+  std::vector<IonPairDeclaration> ion_pairs;
+  std::vector<IonPair> ion_pair_table;  // names point into `ion_pairs`
+  std::vector<EquilibriumDeclaration> equilibria;
+  std::vector<Equilibrium> equilibrium_table;  // names point into `equilibria`
   std::vector<AdditionDeclaration> additions;
   std::vector<Addition> addition_table;  // formulas point into `additions`
   int largest_step = 0;

@@ -28,7 +28,8 @@ class LessonFolder : public testing::Test {
  protected:
   void SetUp() override {
     folder_ = make_temp_dir("lesson-folder-run");
-    for (const char* file : {"EGAVGA.BGI", "GB2312.FNT", "shapes.out", "shapes.tex"}) {
+    for (const char* file : {"EGAVGA.BGI", "GB2312.FNT", "shapes.out", "shapes.tex", "cells.out",
+                             "cells.tex", "balance.out", "balance.tex"}) {
       fs::copy_file(fs::path(EGA_DEMO_DIR) / file, folder_ / file);
     }
   }
@@ -69,26 +70,39 @@ class LessonFolder : public testing::Test {
   fs::path folder_;
 };
 
-TEST_F(LessonFolder, DissolvesFolderPlaysFrameForFrameAsTheProgram) {
-  const std::string enters(12, '\r');
-  const ChildResult program =
-      run("program", {(fs::path(EGA_DEMO_DIR) / "dissolve").string()}, enters);
-  ASSERT_EQ(program.exit_code, 0) << program.out;
-  const ChildResult folder = play("folder", fs::path(EGA_SOURCE_DIR) / "lessons/dissolve", enters);
-  ASSERT_EQ(folder.exit_code, 0) << folder.out;
-  EXPECT_EQ(folder.out, program.out);
+// The compiled lessons and the folders written from their tables, each with its prompts.
+struct CompiledLesson {
+  const char* name;
+  int prompts;
+};
+constexpr CompiledLesson kCompiledLessons[] = {{"dissolve", 12}, {"cells", 12}, {"balance", 9}};
 
-  const auto program_frames = pictures("frames", "program");
-  const auto folder_frames = pictures("frames", "folder");
-  ASSERT_GT(program_frames.size(), 100u);
-  ASSERT_EQ(folder_frames.size(), program_frames.size());
-  for (std::size_t i = 0; i < program_frames.size(); ++i) {
-    const auto a = ega::read_png(program_frames[i].string());
-    const auto b = ega::read_png(folder_frames[i].string());
-    ASSERT_TRUE(a.has_value() && b.has_value()) << program_frames[i];
-    ASSERT_TRUE(same_picture(*b, *a)) << "frame " << i + 1;
+TEST_F(LessonFolder, EachFolderPlaysFrameForFrameAsItsCompiledProgram) {
+  for (const CompiledLesson& lesson : kCompiledLessons) {
+    SCOPED_TRACE(lesson.name);
+    const std::string name = lesson.name;
+    const std::string enters(static_cast<std::size_t>(lesson.prompts), '\r');
+    const ChildResult program =
+        run(name + "-program", {(fs::path(EGA_DEMO_DIR) / name).string()}, enters);
+    ASSERT_EQ(program.exit_code, 0) << program.out;
+    const ChildResult folder =
+        play(name + "-folder", fs::path(EGA_SOURCE_DIR) / "lessons" / name, enters);
+    ASSERT_EQ(folder.exit_code, 0) << folder.out;
+    EXPECT_EQ(folder.out, program.out);
+
+    const auto program_frames = pictures("frames", name + "-program");
+    const auto folder_frames = pictures("frames", name + "-folder");
+    ASSERT_GT(program_frames.size(), 100u);
+    ASSERT_EQ(folder_frames.size(), program_frames.size());
+    for (std::size_t i = 0; i < program_frames.size(); ++i) {
+      const auto a = ega::read_png(program_frames[i].string());
+      const auto b = ega::read_png(folder_frames[i].string());
+      ASSERT_TRUE(a.has_value() && b.has_value()) << program_frames[i];
+      ASSERT_TRUE(same_picture(*b, *a)) << "frame " << i + 1;
+    }
+    EXPECT_EQ(pictures("snapshots", name + "-folder").size(),
+              static_cast<std::size_t>(lesson.prompts));
   }
-  EXPECT_EQ(pictures("snapshots", "folder").size(), 12u);
 }
 
 // The fourth lesson, written with the kit alone, against the reference pictures a person has

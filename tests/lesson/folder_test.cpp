@@ -104,6 +104,55 @@ TEST_F(Folder, ItsChemistryGoesIntoTheEnginesTable) {
   EXPECT_EQ(chemistry.largest_step, 45);
 }
 
+// An electrochemical lesson's declarations: an electron, compartments of some scenes under names
+// of several words, the electrode reactions, an ion pair, an equilibrium, and the half-equations
+// under a stage and drawn in an apparatus.
+TEST_F(Folder, ItsElectrochemistryAndEquationsGoIntoTheEnginesTable) {
+  std::string text = kGood;
+  text.insert(text.find("run "), "  equation 121,44 Zn - 2e^- = Zn^2+\n");
+  ASSERT_EQ(read(text + "particle h2o e 1-\n"
+                        "compartment \"the salt bridge\" 197,167 226,300 scenes 1-30\n"
+                        "compartment bath 51,176 549,319\n"
+                        "electrode \"the cathode (阴极)\" cathode 31-60 h2o 2\n"
+                        "electrode anode anode 1-30 1 -2\n"
+                        "ion-pair \"the salt bridge\" K Cl\n"
+                        "equilibrium bath 26-43\n"
+                        "apparatus 1-30\n"
+                        "  equation 106,166 yellow e^-\n"),
+            "");
+  const lesson::Lesson table = lesson::folder_lesson(folder_, glyphs(), "a.out", "a.tex");
+  ASSERT_EQ(table.equations.size(), 1u);
+  EXPECT_EQ(table.equations[0].stage, 1);
+  EXPECT_EQ(table.equations[0].x, 121);
+  EXPECT_EQ(table.equations[0].text, "Zn - 2e^- = Zn^2+");
+  const lesson::Chemistry& chemistry = table.chemistry;
+  ASSERT_EQ(chemistry.particles.size(), 1u);
+  EXPECT_EQ(chemistry.particles[0].formula, "");  // an electron is no element
+  EXPECT_EQ(chemistry.particles[0].charge, -1);
+  ASSERT_EQ(chemistry.compartments.size(), 2u);
+  EXPECT_EQ(chemistry.compartments[0].name, "the salt bridge");
+  EXPECT_EQ(chemistry.compartments[0].first, 1);
+  EXPECT_EQ(chemistry.compartments[0].last, 30);
+  EXPECT_EQ(chemistry.compartments[1].last, lesson::kSceneCount);
+  ASSERT_EQ(chemistry.electrode_reactions.size(), 2u);
+  EXPECT_EQ(chemistry.electrode_reactions[0].electrode, "the cathode (阴极)");
+  EXPECT_TRUE(chemistry.electrode_reactions[0].cathode);
+  EXPECT_EQ(chemistry.electrode_reactions[0].first, 31);
+  EXPECT_EQ(chemistry.electrode_reactions[0].electrons, 2);
+  EXPECT_FALSE(chemistry.electrode_reactions[1].cathode);
+  EXPECT_EQ(chemistry.electrode_reactions[1].electrons, -2);
+  ASSERT_EQ(chemistry.ion_pairs.size(), 1u);
+  EXPECT_EQ(chemistry.ion_pairs[0].compartment, "the salt bridge");
+  EXPECT_EQ(chemistry.ion_pairs[0].anion, "Cl");
+  ASSERT_EQ(chemistry.equilibria.size(), 1u);
+  EXPECT_EQ(chemistry.equilibria[0].compartment, "bath");
+  EXPECT_EQ(chemistry.equilibria[0].last, 43);
+  ASSERT_EQ(folder_.apparatus.size(), 1u);
+  ASSERT_EQ(folder_.apparatus[0].commands.size(), 1u);
+  EXPECT_EQ(folder_.apparatus[0].commands[0].equation, "e^-");
+  EXPECT_EQ(folder_.apparatus[0].commands[0].values[2], kYellow);
+}
+
 // "水分子[运动]了": three lines, the emphasis on red where it stands, 15 units a character.
 TEST_F(Folder, EmphasisIsCutIntoLinesWhereItStands) {
   ASSERT_EQ(read(kGood), "");
@@ -168,6 +217,25 @@ TEST_F(Folder, EveryErrorNamesTheFileTheLineAndWhatWasExpected) {
        "line 10: expected the write mode copy, xor or or, not 'and'"},
       {"words after a statement", good + "apparatus 1-5 now\n",
        "line 9: expected the end of the line, not 'now'"},
+      {"equation not in ASCII", good + "apparatus\n  equation 1,1 white Zn²⁺\n",
+       "line 10: an equation is written in ASCII"},
+      {"compartment name left open", good + "compartment \"the bridge 1,1 2,2\n",
+       "line 9: expected the compartment's name between two double quotes"},
+      {"compartment of scenes past 60", good + "compartment bath 1,1 2,2 scenes 50-70\n",
+       "line 9: expected scenes as N or FIRST-LAST"},
+      {"electrode neither cathode nor anode", good + "electrode zinc negative 1-30 h2o 2\n",
+       "line 9: expected cathode or anode after the electrode's name, not 'negative'"},
+      {"electrode of an unknown sprite", good + "electrode zinc anode 1-30 zinc 2\n",
+       "line 9: expected a sprite of sprites/"},
+      {"electrons out of range", good + "electrode zinc anode 1-30 h2o 12\n",
+       "line 9: expected the electrons for each particle (-9 to 9), not '12'"},
+      {"ion pair of no compartment", good + "ion-pair bath K N\n",
+       "line 9: no compartment is named 'bath'"},
+      {"equilibrium of no compartment",
+       good + "compartment water 1,1 2,2\nequilibrium \"the water\" 1-5\n",
+       "line 10: no compartment is named 'the water'"},
+      {"equilibrium without scenes", good + "compartment water 1,1 2,2\nequilibrium water\n",
+       "line 10: expected the equilibrium's scenes"},
       {"no title", "run 1 pause 5 box 0,0 1,1\n", "no title"},
       {"no run", "title\n  char 30,25 red 水\n", "no run"},
   };

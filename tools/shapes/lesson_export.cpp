@@ -29,6 +29,125 @@ constexpr char kBeakerCommands[] =
     "  colour lightcyan\n"
     "  line 51,175 549,175\n";
 
+// The two cells of cells/lesson.cpp (draw_apparatus), call for call: the galvanic cell in scenes
+// 1 to 30, the electrolytic cell in 31 to 60.
+constexpr char kCellsCommands[] =
+    "# The zinc-copper cell: two beakers, the zinc plate (the negative electrode) and the copper\n"
+    "# plate (the positive one) with their names, the wire through the lit lamp with the "
+    "electrons'\n"
+    "# way along it, and the salt bridge.\n"
+    "apparatus 1-30\n"
+    "  mode or\n"
+    "  colour white\n"
+    "  line 30,327 30,200\n"
+    "  line 250,200 250,327\n"
+    "  line 38,335 242,335\n"
+    "  arc 38,327 180 270 8\n"
+    "  arc 242,327 270 360 8\n"
+    "  colour lightcyan\n"
+    "  line 31,220 249,220\n"
+    "  colour white\n"
+    "  line 310,327 310,200\n"
+    "  line 530,200 530,327\n"
+    "  line 318,335 522,335\n"
+    "  arc 318,327 180 270 8\n"
+    "  arc 522,327 270 360 8\n"
+    "  colour lightcyan\n"
+    "  line 311,220 529,220\n"
+    "  fill lightgray\n"
+    "  bar 90,165 99,310\n"
+    "  colour white\n"
+    "  line 94,160 94,164\n"
+    "  fill brown\n"
+    "  bar 460,165 469,310\n"
+    "  colour white\n"
+    "  line 464,160 464,164\n"
+    "  colour white\n"
+    "  line 94,160 273,160\n"
+    "  line 287,160 464,160\n"
+    "  # the lamp, lit: the light inside in yellow, the glass in white\n"
+    "  colour yellow\n"
+    "  line 280,155 280,155\n"
+    "  line 277,156 283,156\n"
+    "  line 276,157 284,157\n"
+    "  line 276,158 284,158\n"
+    "  line 276,159 284,159\n"
+    "  line 275,160 285,160\n"
+    "  line 276,161 284,161\n"
+    "  line 276,162 284,162\n"
+    "  line 276,163 284,163\n"
+    "  line 277,164 283,164\n"
+    "  line 280,165 280,165\n"
+    "  colour white\n"
+    "  arc 280,160 0 360 7\n"
+    "  # the salt bridge, an upturned U of tube\n"
+    "  colour lightgray\n"
+    "  line 196,300 196,166\n"
+    "  line 196,166 364,166\n"
+    "  line 364,166 364,300\n"
+    "  line 227,300 227,197\n"
+    "  line 227,197 333,197\n"
+    "  line 333,197 333,300\n"
+    "  text 52,170 1 white 负极\n"
+    "  text 476,170 1 white 正极\n"
+    "  # the electrons' way: from the zinc plate to the lamp, and on to the copper plate\n"
+    "  equation 106,166 yellow e^-\n"
+    "  colour yellow\n"
+    "  line 133,175 186,175\n"
+    "  line 186,175 182,171\n"
+    "  line 186,175 182,179\n"
+    "  equation 372,166 yellow e^-\n"
+    "  colour yellow\n"
+    "  line 399,175 452,175\n"
+    "  line 452,175 448,171\n"
+    "  line 452,175 448,179\n"
+    "\n"
+    "# The electrolytic cell: one beaker, the two carbon rods with their names, the battery "
+    "between\n"
+    "# their wires with its poles' signs (the short plate is the negative pole), and the "
+    "electrons'\n"
+    "# way: from the negative pole to the cathode, from the anode to the positive pole.\n"
+    "apparatus 31-60\n"
+    "  mode or\n"
+    "  colour white\n"
+    "  line 130,327 130,200\n"
+    "  line 430,200 430,327\n"
+    "  line 138,335 422,335\n"
+    "  arc 138,327 180 270 8\n"
+    "  arc 422,327 270 360 8\n"
+    "  colour lightcyan\n"
+    "  line 131,220 429,220\n"
+    "  fill darkgray\n"
+    "  bar 200,170 209,310\n"
+    "  colour white\n"
+    "  line 204,160 204,169\n"
+    "  fill darkgray\n"
+    "  bar 350,170 359,310\n"
+    "  colour white\n"
+    "  line 354,160 354,169\n"
+    "  colour white\n"
+    "  line 204,160 275,160\n"
+    "  line 276,155 276,165\n"
+    "  line 277,155 277,165\n"
+    "  line 284,151 284,169\n"
+    "  line 285,151 285,169\n"
+    "  line 285,160 354,160\n"
+    "  line 265,154 271,154\n"
+    "  line 290,154 296,154\n"
+    "  line 293,151 293,157\n"
+    "  text 162,170 1 white 阴极\n"
+    "  text 367,170 1 white 阳极\n"
+    "  equation 245,168 yellow e^-\n"
+    "  colour yellow\n"
+    "  line 241,177 214,177\n"
+    "  line 214,177 218,173\n"
+    "  line 214,177 218,181\n"
+    "  equation 322,168 yellow e^-\n"
+    "  colour yellow\n"
+    "  line 318,177 294,177\n"
+    "  line 294,177 298,173\n"
+    "  line 294,177 298,181\n";
+
 struct Writer {
   std::map<std::uint16_t, char32_t> characters;
   std::map<int, std::string> sprite_names;
@@ -93,6 +212,11 @@ bool write_stage(Writer& w, const lesson::Lesson& table, const lesson::CaptionAr
         << point(row.name_x, row.name_y) << " " << text << "\n";
     rows = true;
   }
+  for (const lesson::EquationLine& equation : table.equations) {
+    if (equation.stage == area.stage) {
+      out << "  equation " << point(equation.x, equation.y) << " " << equation.text << "\n";
+    }
+  }
   if (rows != area.legend) {
     w.error = "stage " + std::to_string(area.stage) +
               (area.legend ? " draws a legend without rows" : " has legend rows it never draws") +
@@ -108,44 +232,54 @@ std::string charge_text(int charge) {
   return std::to_string(charge > 0 ? charge : -charge) + (charge > 0 ? "+" : "-");
 }
 
-// The particles, the compartments, the solid added and the largest step that the checker
-// counts with.
+// A name as lesson.txt writes it: in double quotes when it has blanks.
+std::string name_text(std::string_view name) {
+  if (name.find_first_of(" \t") == std::string_view::npos) return std::string(name);
+  std::string quoted(1, '"');
+  quoted.append(name).push_back('"');
+  return quoted;
+}
+
+// The particles, the compartments, the electrodes, the ion pairs, the equilibria, the solid added
+// and the largest step that the checker counts with.
 void write_chemistry(const Writer& w, const lesson::Chemistry& chemistry, std::ostream& out) {
   if (chemistry.particles.empty() && chemistry.largest_step == 0) return;
   out << "\n# What the checker counts: the particles and their charges";
   if (!chemistry.compartments.empty()) out << ", the compartments";
+  if (!chemistry.electrode_reactions.empty()) out << ", the electrodes";
+  if (!chemistry.ion_pairs.empty()) out << ", the ion pairs";
+  if (!chemistry.equilibria.empty()) out << ", the equilibria";
   if (!chemistry.additions.empty()) out << ", the solid added";
   out << ".\n";
   for (const lesson::Particle& particle : chemistry.particles) {
-    out << "particle " << w.sprite(particle.sprite) << " " << particle.formula << " "
+    out << "particle " << w.sprite(particle.sprite) << " "
+        << (particle.formula.empty() ? std::string_view("e") : particle.formula) << " "
         << charge_text(particle.charge) << "\n";
   }
   for (const lesson::Compartment& compartment : chemistry.compartments) {
-    out << "compartment " << compartment.name << " " << box(compartment.box) << "\n";
+    out << "compartment " << name_text(compartment.name) << " " << box(compartment.box);
+    if (compartment.first != 1 || compartment.last != lesson::kSceneCount) {
+      out << " scenes " << scenes(compartment.first, compartment.last);
+    }
+    out << "\n";
+  }
+  for (const lesson::ElectrodeReaction& reaction : chemistry.electrode_reactions) {
+    out << "electrode " << name_text(reaction.electrode) << " "
+        << (reaction.cathode ? "cathode " : "anode ") << scenes(reaction.first, reaction.last)
+        << " " << w.sprite(reaction.sprite) << " " << reaction.electrons << "\n";
+  }
+  for (const lesson::IonPair& pair : chemistry.ion_pairs) {
+    out << "ion-pair " << name_text(pair.compartment) << " " << pair.cation << " " << pair.anion
+        << "\n";
+  }
+  for (const lesson::Equilibrium& equilibrium : chemistry.equilibria) {
+    out << "equilibrium " << name_text(equilibrium.compartment) << " "
+        << scenes(equilibrium.first, equilibrium.last) << "\n";
   }
   for (const lesson::Addition& addition : chemistry.additions) {
     out << "added " << addition.scene << " " << addition.formula << "\n";
   }
   if (chemistry.largest_step != 0) out << "largest-step " << chemistry.largest_step << "\n";
-}
-
-// What of the chemistry a folder cannot say yet, or empty.
-std::string unsaid_chemistry(const lesson::Lesson& table) {
-  const lesson::Chemistry& chemistry = table.chemistry;
-  if (!table.equations.empty()) return "equations";
-  if (!chemistry.electrode_reactions.empty()) return "electrode reactions";
-  if (!chemistry.ion_pairs.empty()) return "ion pairs";
-  if (!chemistry.equilibria.empty()) return "equilibria";
-  for (const lesson::Particle& particle : chemistry.particles) {
-    if (particle.formula.empty()) return "electrons";
-  }
-  for (const lesson::Compartment& compartment : chemistry.compartments) {
-    if (compartment.first != 1 || compartment.last != lesson::kSceneCount ||
-        compartment.name.find_first_of(" \t#") != std::string_view::npos) {
-      return "compartments of some scenes or of names with spaces";
-    }
-  }
-  return "";
 }
 
 std::string lesson_text(Writer& w, const lesson::Lesson& table) {
@@ -246,7 +380,8 @@ bool read_file(const fs::path& path, std::string& bytes, std::string& error) {
 }  // namespace
 
 std::string apparatus_commands(std::string_view name) {
-  if (name == "dissolve") return kBeakerCommands;
+  if (name == "dissolve" || name == "balance") return kBeakerCommands;
+  if (name == "cells") return kCellsCommands;
   return "";
 }
 
@@ -255,10 +390,6 @@ bool export_lesson(const lesson::Lesson& table, const lesson::GlyphFile& glyphs,
   if (apparatus_commands(table.name).empty()) {
     error = "the apparatus of " + std::string(table.name) +
             " is code; write it as drawing commands in tools/shapes/lesson_export.cpp first";
-    return false;
-  }
-  if (const std::string unsaid = unsaid_chemistry(table); !unsaid.empty()) {
-    error = "the " + unsaid + " of " + std::string(table.name) + " are more than a folder can say";
     return false;
   }
   Writer w;
