@@ -72,12 +72,16 @@ class LoadFaults : public DemoFolder {
   void SetUp() override {
     DemoFolder::SetUp();
     if (IsSkipped()) return;
-    for (const std::string lesson : {"cells", "balance"}) {
-      for (const std::string ending : {".out", ".tex"}) {
-        fs::copy_file(fs::path(EGA_DEMO_DIR) / (lesson + ending), folder_ / (lesson + ending));
-      }
-      if (!fs::exists(built_program(lesson))) GTEST_SKIP() << lesson << " is not built";
-    }
+    fs::copy_file(fs::path(EGA_DEMO_DIR) / "GB2312.FNT", folder_ / "GB2312.FNT");
+    if (!fs::exists(built_program("lesson"))) GTEST_SKIP() << "lesson is not built";
+  }
+
+  // The command that plays `lesson`: dissolve's program, or the lesson program on the lesson
+  // folder of the demo folder.
+  static std::vector<std::string> command_of(const std::string& lesson) {
+    if (lesson == "dissolve") return {built_program(lesson).string()};
+    return {built_program("lesson").string(),
+            (fs::path(EGA_DEMO_DIR) / "lessons" / lesson).string()};
   }
 
   // Starts `lesson` on a display of its own in a new folder, all its prompts answered.
@@ -90,7 +94,7 @@ class LoadFaults : public DemoFolder {
                                          "EGA_SPEED=" + speed,
                                          "EGA_SNAPSHOTS=" + (run.folder / "shots").string()};
     if (frames) settings.push_back("EGA_FRAMES=" + (run.folder / "frames").string());
-    run.child = ChildProcess::start({built_program(lesson).string()}, options(settings));
+    run.child = ChildProcess::start(command_of(lesson), options(settings));
     run.child.write_input(kTwelveEnters);
     run.child.close_input();
     return run;

@@ -54,19 +54,20 @@ const std::string kAppStreamId = "invalid.chemistry_demonstrations.series";
 
 // The lessons of the series as the installed launcher plays them: the menu's choice, the
 // prompts, the reference pictures of the prompts (FOLDER/prompt-NN.png in tests/fixtures) and
-// the data files, which lie in the data folder.
+// the data files of a program of its own, which lie in the data folder; a lesson without them
+// is the lesson folder lessons/NAME of the data folder, played by the lesson program.
 struct Lesson {
   const char* name;
   char choice;
   int prompts;
   const char* references;
-  const char* sprites;
-  const char* scenes;
+  const char* sprites = nullptr;
+  const char* scenes = nullptr;
 };
 constexpr Lesson kLessons[] = {
     {"dissolve", '1', 12, "lesson", "shapes.out", "shapes.tex"},
-    {"cells", '2', 12, "cells", "cells.out", "cells.tex"},
-    {"balance", '3', 9, "balance", "balance.out", "balance.tex"},
+    {"cells", '2', 12, "cells"},
+    {"balance", '3', 9, "balance"},
 };
 constexpr int kIconSizes[] = {16, 22, 24, 32, 48, 64, 128, 256};
 
@@ -201,18 +202,23 @@ TEST_P(InstalledCopy, RunsThroughASymbolicLink) {
   EXPECT_TRUE(same_picture(shots / "menu-1.png", fs::path(EGA_FIXTURES) / "menu.png"));
 }
 
-// The installed shapes checks each lesson's installed data from any folder: the driver file
-// that its scratch display needs is found in the data folder.
+// The installed shapes checks each lesson's installed data or lesson folder from any folder: the
+// driver file that its scratch display needs is found in the data folder.
 TEST_P(InstalledCopy, ShapesChecksEveryLessonsInstalledDataFromAnyFolder) {
   for (const Lesson& lesson : kLessons) {
-    const ChildResult result = run_to_end(
-        {(root_ / "usr/bin/shapes").string(), "check", (data_in(root_) / lesson.sprites).string(),
-         (data_in(root_) / lesson.scenes).string()},
-        {.environment = {"EGA_DISPLAY=" + (folder_ / "display").string()},
-         .unset_prefix = "EGA_",
-         .folder = folder_,
-         .input = ChildInput::kNull,
-         .output = ChildOutput::kTogether});
+    std::vector<std::string> command = {(root_ / "usr/bin/shapes").string(), "check"};
+    if (lesson.sprites != nullptr) {
+      command.push_back((data_in(root_) / lesson.sprites).string());
+      command.push_back((data_in(root_) / lesson.scenes).string());
+    } else {
+      command.push_back((data_in(root_) / "lessons" / lesson.name).string());
+    }
+    const ChildResult result =
+        run_to_end(command, {.environment = {"EGA_DISPLAY=" + (folder_ / "display").string()},
+                             .unset_prefix = "EGA_",
+                             .folder = folder_,
+                             .input = ChildInput::kNull,
+                             .output = ChildOutput::kTogether});
     EXPECT_EQ(result.exit_code, 0) << lesson.name << ": " << result.out;
   }
 }
@@ -912,6 +918,7 @@ std::set<std::string> expected_files(bool with_page) {
     files.insert("usr/libexec/" + kName + "/" + std::string(program));
   }
   for (const Lesson& lesson : kLessons) {
+    if (lesson.sprites == nullptr) continue;  // a lesson folder, listed above
     files.insert("usr/libexec/" + kName + "/" + lesson.name);
     files.insert("usr/share/" + kName + "/" + lesson.sprites);
     files.insert("usr/share/" + kName + "/" + lesson.scenes);

@@ -28,8 +28,7 @@ class LessonFolder : public testing::Test {
  protected:
   void SetUp() override {
     folder_ = make_temp_dir("lesson-folder-run");
-    for (const char* file : {"EGAVGA.BGI", "GB2312.FNT", "shapes.out", "shapes.tex", "cells.out",
-                             "cells.tex", "balance.out", "balance.tex"}) {
+    for (const char* file : {"EGAVGA.BGI", "GB2312.FNT", "shapes.out", "shapes.tex"}) {
       fs::copy_file(fs::path(EGA_DEMO_DIR) / file, folder_ / file);
     }
   }
@@ -70,15 +69,19 @@ class LessonFolder : public testing::Test {
   fs::path folder_;
 };
 
-// The compiled lessons and the folders written from their tables, each with its prompts.
-struct CompiledLesson {
+// A lesson of lessons/ with its prompts.
+struct FolderLesson {
   const char* name;
   int prompts;
 };
-constexpr CompiledLesson kCompiledLessons[] = {{"dissolve", 12}, {"cells", 12}, {"balance", 9}};
+
+// The compiled lessons and the folders written from their tables. cells and balance played frame
+// for frame as their programs here until those programs and tables were removed; their folders
+// now stand against the reference pictures below.
+constexpr FolderLesson kCompiledLessons[] = {{"dissolve", 12}};
 
 TEST_F(LessonFolder, EachFolderPlaysFrameForFrameAsItsCompiledProgram) {
-  for (const CompiledLesson& lesson : kCompiledLessons) {
+  for (const FolderLesson& lesson : kCompiledLessons) {
     SCOPED_TRACE(lesson.name);
     const std::string name = lesson.name;
     const std::string enters(static_cast<std::size_t>(lesson.prompts), '\r');
@@ -105,24 +108,29 @@ TEST_F(LessonFolder, EachFolderPlaysFrameForFrameAsItsCompiledProgram) {
   }
 }
 
-// The fourth lesson, written with the kit alone, against the reference pictures a person has
-// looked at (scripts/make-references writes them after a deliberate change).
-TEST_F(LessonFolder, NeutralisationShowsTheReferencePictureAtEveryPrompt) {
-  constexpr int kPrompts = 12;
-  const ChildResult result =
-      play("neutralisation", fs::path(EGA_SOURCE_DIR) / "lessons/neutralisation",
-           std::string(kPrompts, '\r'));
-  ASSERT_EQ(result.exit_code, 0) << result.out;
-  const auto shown = pictures("snapshots", "neutralisation");
-  ASSERT_EQ(shown.size(), static_cast<std::size_t>(kPrompts));
-  for (int p = 1; p <= kPrompts; ++p) {
-    char name[32];
-    std::snprintf(name, sizeof name, "prompt-%02d.png", p);
-    const fs::path reference = fs::path(EGA_FIXTURES) / "neutralisation" / name;
-    const auto a = ega::read_png(shown[static_cast<std::size_t>(p - 1)].string());
-    const auto b = ega::read_png(reference.string());
-    ASSERT_TRUE(a.has_value() && b.has_value()) << reference;
-    EXPECT_TRUE(same_picture(*a, *b)) << "prompt " << p << ", " << reference;
+// The lessons of menu choices 2 and 3 and the fourth lesson, written with the kit alone, against
+// the reference pictures a person has looked at (scripts/make-references writes them after a
+// deliberate change).
+constexpr FolderLesson kReferencedLessons[] = {
+    {"cells", 12}, {"balance", 9}, {"neutralisation", 12}};
+
+TEST_F(LessonFolder, EachShowsTheReferencePictureAtEveryPrompt) {
+  for (const FolderLesson& lesson : kReferencedLessons) {
+    SCOPED_TRACE(lesson.name);
+    const ChildResult result = play(lesson.name, fs::path(EGA_SOURCE_DIR) / "lessons" / lesson.name,
+                                    std::string(static_cast<std::size_t>(lesson.prompts), '\r'));
+    ASSERT_EQ(result.exit_code, 0) << result.out;
+    const auto shown = pictures("snapshots", lesson.name);
+    ASSERT_EQ(shown.size(), static_cast<std::size_t>(lesson.prompts));
+    for (int p = 1; p <= lesson.prompts; ++p) {
+      char name[32];
+      std::snprintf(name, sizeof name, "prompt-%02d.png", p);
+      const fs::path reference = fs::path(EGA_FIXTURES) / lesson.name / name;
+      const auto a = ega::read_png(shown[static_cast<std::size_t>(p - 1)].string());
+      const auto b = ega::read_png(reference.string());
+      ASSERT_TRUE(a.has_value() && b.has_value()) << reference;
+      EXPECT_TRUE(same_picture(*a, *b)) << "prompt " << p << ", " << reference;
+    }
   }
 }
 

@@ -1,5 +1,6 @@
-// Each lesson of the lesson engine as a process, on its real sprite and scene files as the build
-// puts them in the demo folder: its Enters end it with exit code 0 on a blank graphics screen,
+// The compiled lesson of the lesson engine (dissolve's table) as a process, on its real sprite
+// and scene files as the build puts them in the demo folder (the lesson folders are played in
+// folder_programs_test.cpp): its Enters end it with exit code 0 on a blank graphics screen,
 // the screen at each prompt is the reference picture that a person has looked at
 // (tests/fixtures/FOLDER/prompt-NN.png), and missing or broken files end it with the same
 // runtime errors in every lesson (dissolve's program test goes through each of its failures). After
@@ -39,8 +40,6 @@ void PrintTo(const LessonProgram& program, std::ostream* out) {
 // As scripts/make-references writes their references.
 constexpr LessonProgram kLessons[] = {
     {"dissolve", "shapes", "lesson", 12},
-    {"balance", "balance", "balance", 9},
-    {"cells", "cells", "cells", 12},
 };
 
 class Lesson : public testing::TestWithParam<LessonProgram> {

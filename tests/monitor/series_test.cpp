@@ -82,8 +82,7 @@ TEST_P(SeriesTest, EndsInTextModeAfterPlayingWhatWasChosen) {
   REQUIRE_BUILT(built_demo("menu"));
   REQUIRE_BUILT(built_demo("series"));
   REQUIRE_BUILT(built_demo("dissolve"));
-  REQUIRE_BUILT(built_demo("balance"));
-  REQUIRE_BUILT(built_demo("cells"));
+  REQUIRE_BUILT(built_demo("lesson"));
   const std::filesystem::path shots = folder_ / "shots";
   ChildOptions options = child_options();
   options.folder = EGA_DEMO_DIR;
@@ -465,8 +464,8 @@ TEST_F(MonitorTest, TheBuildsLauncherRunsTheBuildsToolsBeforeThoseOnPath) {
 }
 
 TEST_F(MonitorTest, TheWindowsTitleSaysWhatTheMenuWaitsForAndPassesOnTheWindowsOptions) {
-  // A demo folder without the other lessons: choices 2 and 3 then have nothing to play.
-  const fs::path demo = copy_demo(folder_, {"cells", "balance"});
+  // A demo folder without the lesson folders: choices 2 and 3 then have nothing to play.
+  const fs::path demo = copy_demo(folder_, {"lessons"});
   ChildOptions options = child_options();
   options.environment.push_back(path_with_tools());
   options.output = ChildOutput::kTogether;
@@ -480,8 +479,8 @@ TEST_F(MonitorTest, TheWindowsTitleSaysWhatTheMenuWaitsForAndPassesOnTheWindowsO
 
   for (const char* choice : {"2", "3"}) {
     ASSERT_TRUE(screen_.send_keys(window, {choice}));
-    const std::string told = std::string(choice[0] == '2' ? "cells" : "balance") +
-                             " is not built yet - menu: choose 1 to 4";
+    const std::string told =
+        std::string(choice[0] == '2' ? "cells" : "balance") + " is missing - menu: choose 1 to 4";
     EXPECT_NE(title_once_it_holds(screen_, window, told).find(told), std::string::npos);
   }
   ASSERT_TRUE(screen_.send_keys(window, {"4"}));

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "platform/machine/display.h"
 #include "platform/posix/display_file.h"
@@ -26,8 +27,7 @@ class LessonPlaces : public testing::Test {
  protected:
   void SetUp() override {
     folder_ = make_temp_dir("lesson-places");
-    for (const char* file : {"EGAVGA.BGI", "shapes.out", "shapes.tex", "balance.out", "balance.tex",
-                             "cells.out", "cells.tex"}) {
+    for (const char* file : {"EGAVGA.BGI", "GB2312.FNT", "shapes.out", "shapes.tex"}) {
       fs::copy_file(fs::path(EGA_DEMO_DIR) / file, folder_ / file);
     }
   }
@@ -37,11 +37,17 @@ class LessonPlaces : public testing::Test {
   }
 
   // Starts the lesson on this test's display, its snapshots (one at each key read) in a folder
-  // of the run's own.
-  ChildProcess start_lesson(const std::string& program = "dissolve") {
+  // of the run's own: dissolve's program, or the lesson program on the lesson folder of that
+  // name in the demo folder.
+  ChildProcess start_lesson(const std::string& lesson = "dissolve") {
     shots_ = folder_ / ("shots-" + std::to_string(++runs_));
     fs::create_directory(shots_);
-    return ChildProcess::start({(fs::path(EGA_DEMO_DIR) / program).string()},
+    std::vector<std::string> command = {(fs::path(EGA_DEMO_DIR) / lesson).string()};
+    if (lesson != "dissolve") {
+      command = {(fs::path(EGA_DEMO_DIR) / "lesson").string(),
+                 (fs::path(EGA_DEMO_DIR) / "lessons" / lesson).string()};
+    }
+    return ChildProcess::start(command,
                                {.environment = {"EGA_DISPLAY=" + display_path().string(),
                                                 "EGA_SPEED=0", "EGA_SNAPSHOTS=" + shots_.string()},
                                 .unset_prefix = "EGA_",
