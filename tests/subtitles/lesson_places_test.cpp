@@ -47,11 +47,11 @@ class LessonPlaces : public testing::Test {
       command = {(fs::path(EGA_DEMO_DIR) / "lesson").string(),
                  (fs::path(EGA_DEMO_DIR) / "lessons" / lesson).string()};
     }
-    return ChildProcess::start(command,
-                               {.environment = {"EGA_DISPLAY=" + display_path().string(),
-                                                "EGA_SPEED=0", "EGA_SNAPSHOTS=" + shots_.string()},
-                                .unset_prefix = "EGA_",
-                                .folder = folder_});
+    return ChildProcess::start(
+        command, {.environment = {"EGA_DISPLAY=" + display_path().string(), "EGA_SPEED=0",
+                                  "EGA_SNAPSHOTS=" + shots_.string()},
+                  .unset_prefix = "EGA_",
+                  .folder = folder_});
   }
 
   // Waits until the lesson of this run waits at prompt n (from 1), and gives the place that its
