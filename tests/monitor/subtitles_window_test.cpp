@@ -86,13 +86,19 @@ class SubtitleWindowTest : public MonitorTest {
     return bar;
   }
 
-  // Starts a lesson, its snapshots (one at each key read) in a folder of the run's own.
-  ChildProcess start_lesson(const std::string& program = "dissolve") {
+  // Starts a lesson, its snapshots (one at each key read) in a folder of the run's own:
+  // dissolve's program, or the lesson program on the lesson folder of that name in the demo
+  // folder.
+  ChildProcess start_lesson(const std::string& lesson = "dissolve") {
     shots_ = folder_ / ("shots-" + std::to_string(++runs_));
     ChildOptions options = child_options();
     options.folder = EGA_DEMO_DIR;
     options.environment.push_back("EGA_SNAPSHOTS=" + shots_.string());
-    return ChildProcess::start({built_demo(program).string()}, options);
+    std::vector<std::string> command = {built_demo(lesson).string()};
+    if (lesson != "dissolve") {
+      command = {built_demo("lesson").string(), (built_demo("lessons") / lesson).string()};
+    }
+    return ChildProcess::start(command, options);
   }
 
   // Waits until the lesson waits at prompt n (from 1), then until the window's bar shows the
@@ -180,7 +186,7 @@ TEST_F(SubtitleWindowTest, ShowsTheSubtitleOfTheOtherLessonsAtEveryPrompt) {
   ChildProcess monitor = start_monitor({"--square", "--integer", "--subtitles", "en"}, window);
   ASSERT_NE(window, 0u);
   for (const LessonPrompts* prompts : {&kCellsPrompts, &kBalancePrompts}) {
-    REQUIRE_BUILT(built_demo(prompts->program));
+    REQUIRE_BUILT(built_demo("lessons") / prompts->program);
     ChildProcess lesson = start_lesson(prompts->program);
     for (int n = 1; n <= prompts->prompts(); ++n) {
       SCOPED_TRACE(std::string(prompts->program) + ", prompt " + std::to_string(n));
