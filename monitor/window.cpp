@@ -31,6 +31,7 @@
 #include "platform/machine/display.h"
 #include "platform/machine/picture.h"
 #include "platform/machine/shared_field.h"
+#include "platform/posix/child_wait.h"
 #include "platform/posix/display_file.h"
 #include "platform/posix/install_layout.h"
 #include "platform/posix/shared_wait.h"
@@ -885,10 +886,11 @@ int run_monitor(const MonitorOptions& options) {
     keep_time(monitor);
     if (!monitor.quit && needs_present(monitor)) present(monitor);
   }
-  // A recording still running is finished: its file is written before the window goes.
+  // A recording still running is finished: its file is written before the window goes, even
+  // when a signal (the launcher's Ctrl-C) comes while the window waits for it.
   if (monitor.recorder > 0) {
     kill(monitor.recorder, SIGINT);
-    waitpid(monitor.recorder, nullptr, 0);
+    wait_for_child(monitor.recorder, nullptr);
   }
   monitor.waker.reset();
   if (monitor.latency_log != nullptr) std::fclose(monitor.latency_log);

@@ -32,6 +32,7 @@
 #include "platform/machine/controls.h"
 #include "platform/machine/picture.h"
 #include "platform/machine/shared_field.h"
+#include "platform/posix/child_wait.h"
 #include "platform/posix/install_layout.h"
 #include "platform/posix/new_file.h"
 #include "platform/posix/png.h"
@@ -219,11 +220,7 @@ bool encode(const std::filesystem::path& list, double last_duration,
   }
   // A signal that asks the recorder to finish (a second Ctrl-C) interrupts the wait, not ffmpeg.
   int status = 0;
-  pid_t waited = 0;
-  do {
-    waited = waitpid(child, &status, 0);
-  } while (waited < 0 && errno == EINTR);
-  if (waited != child) {
+  if (wait_for_child(child, &status) != child) {
     error = "cannot run ffmpeg: " + std::string(std::strerror(errno));
     return false;
   }
