@@ -152,18 +152,20 @@ bool enter_waiting(const DisplayHeader& header) {
   return false;
 }
 
+std::uint32_t speed_in_range(std::uint32_t speed) {
+  if (speed == kSpeedFromSetting || speed == kSpeedNoPauses) return speed;
+  return std::clamp(speed, kSlowestSpeed, kFastestSpeed);
+}
+
 void set_live_speed(DisplayHeader& header, std::uint32_t speed) {
-  if (speed != kSpeedFromSetting && speed != kSpeedNoPauses) {
-    speed = std::clamp(speed, kSlowestSpeed, kFastestSpeed);
-  }
-  store_shared(header.live_speed, speed);
+  store_shared(header.live_speed, speed_in_range(speed));
   changed(header);
 }
 
 std::uint32_t speed_in_force(const DisplayHeader& header) {
-  const std::uint32_t live = load_shared(header.live_speed);
+  const std::uint32_t live = speed_in_range(load_shared(header.live_speed));
   if (live != kSpeedFromSetting) return live;
-  const std::uint32_t setting = load_shared(header.setting_speed);
+  const std::uint32_t setting = speed_in_range(load_shared(header.setting_speed));
   return setting != kSpeedFromSetting ? setting : kSpeedOne;
 }
 

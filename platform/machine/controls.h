@@ -88,10 +88,15 @@ bool toggle_blank(DisplayHeader& header);
 // are one key, so a scan code 13 is no Enter): a presenter's key then gives no second one.
 bool enter_waiting(const DisplayHeader& header);
 
+// A speed as a header field holds it, within the machine's range: kSpeedFromSetting and
+// kSpeedNoPauses as they are, any other value clamped to kSlowestSpeed .. kFastestSpeed.
+std::uint32_t speed_in_range(std::uint32_t speed);
 // Sets the live speed (thousandths, or kSpeedNoPauses; kSpeedFromSetting goes back to the
 // program's EGA_SPEED). Values out of range are clamped.
 void set_live_speed(DisplayHeader& header, std::uint32_t speed);
-// The speed in force: the live one, else the program's setting, else real time.
+// The speed in force: the live one, else the program's setting, else real time; a value that
+// no control could have set (a damaged header) is read within the range, as set_live_speed
+// clamps it.
 std::uint32_t speed_in_force(const DisplayHeader& header);
 // The next step of kSpeedSteps above (`faster`) or below the speed given; the end steps stay.
 std::uint32_t next_speed_step(std::uint32_t speed, bool faster);

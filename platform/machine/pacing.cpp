@@ -19,10 +19,11 @@ std::uint32_t stop_count(const DisplayHeader& header) {
   return load_shared(header.stop_count);
 }
 
-// The factor of real time that a pause runs at now: the live speed when one is set.
+// The factor of real time that a pause runs at now: the live speed when one is set (within the
+// machine's range, whatever the header holds).
 double speed_now(const DisplayHeader* header, double setting_speed) {
   if (header == nullptr) return setting_speed;
-  const std::uint32_t live = load_shared(header->live_speed);
+  const std::uint32_t live = speed_in_range(load_shared(header->live_speed));
   return live == kSpeedFromSetting ? setting_speed : speed_factor(live);
 }
 

@@ -129,7 +129,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     const ega::ControlState state = ega::read_controls(header);
     const double factor = ega::speed_factor(ega::speed_in_force(header));
-    check(factor >= 0 && factor < 1e10);
+    check(factor >= 0 && factor <= double{ega::kFastestSpeed} / ega::kSpeedOne);
     check(!ega::machine_stands_still(header) || state.paused);
     check(pacer.stood_still_ns >= 0);
   }

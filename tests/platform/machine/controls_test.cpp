@@ -191,6 +191,42 @@ TEST_F(Controls, TheLiveSpeedIsClampedToItsRange) {
   EXPECT_EQ(header().live_speed, ega::kSpeedFromSetting);
 }
 
+struct InForceCase {
+  std::string name;
+  std::uint32_t live;
+  std::uint32_t setting;
+  std::uint32_t in_force;
+};
+
+std::ostream& operator<<(std::ostream& out, const InForceCase& c) {
+  return out << c.name;
+}
+
+class SpeedInForce : public Controls, public testing::WithParamInterface<InForceCase> {};
+
+// A value that no control writes (a damaged header) is read as set_live_speed would clamp it.
+TEST_P(SpeedInForce, IsTheLiveSpeedElseTheSettingWithinTheRange) {
+  header().live_speed = GetParam().live;
+  header().setting_speed = GetParam().setting;
+  EXPECT_EQ(ega::speed_in_force(header()), GetParam().in_force);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Controls, SpeedInForce,
+    testing::Values(
+        InForceCase{"NeitherIsRealTime", ega::kSpeedFromSetting, ega::kSpeedFromSetting, 1000},
+        InForceCase{"TheSetting", ega::kSpeedFromSetting, 2000, 2000},
+        InForceCase{"TheLiveOverTheSetting", 500, 2000, 500},
+        InForceCase{"NoPausesLive", ega::kSpeedNoPauses, 2000, ega::kSpeedNoPauses},
+        InForceCase{"TheSlowestStays", ega::kSlowestSpeed, 0, ega::kSlowestSpeed},
+        InForceCase{"TheFastestStays", ega::kFastestSpeed, 0, ega::kFastestSpeed},
+        InForceCase{"LiveJustAboveTheFastest", ega::kFastestSpeed + 1, 0, ega::kFastestSpeed},
+        InForceCase{"LiveFarAboveTheFastest", 0x8000'0000, 2000, ega::kFastestSpeed},
+        InForceCase{"LiveJustBelowNoPauses", ega::kSpeedNoPauses - 1, 0, ega::kFastestSpeed},
+        InForceCase{"SettingAboveTheFastest", ega::kSpeedFromSetting, 0x8000'0000,
+                    ega::kFastestSpeed}),
+    [](const testing::TestParamInfo<InForceCase>& param) { return param.param.name; });
+
 struct StepCase {
   std::uint32_t from;
   std::uint32_t faster;

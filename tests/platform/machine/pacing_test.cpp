@@ -111,6 +111,8 @@ INSTANTIATE_TEST_SUITE_P(
                     SpeedCase{"LiveQuarterOverTheSetting", 2.0, 250, 100, 400},
                     SpeedCase{"LiveEightTimes", 1.0, 8000, 400, 50},
                     SpeedCase{"LiveNoPauses", 1.0, ega::kSpeedNoPauses, 500, 0},
+                    // a live speed that no control writes is the fastest, not faster
+                    SpeedCase{"DamagedLiveSpeed", 1.0, 0x8000'0000, 60000, 60},
                     SpeedCase{"ZeroMilliseconds", 1.0, ega::kSpeedFromSetting, 0, 0}),
     [](const testing::TestParamInfo<SpeedCase>& param) { return param.param.name; });
 
