@@ -147,7 +147,7 @@ bool program_running(std::int32_t identity) {
 }
 
 // The page starts the program again, in a fresh module, once it has ended with kExitRunAgain.
-bool run_program_again() {
+bool run_program_again(std::int64_t) {
   return true;
 }
 

@@ -61,8 +61,9 @@ bool program_running(std::int32_t identity);
 // and display: natively the process replaces itself by its own executable, keeping its process
 // id (so a launcher waiting for it sees one program), and returns only when it cannot (false,
 // after saying why); in the browser it returns true at once, and the page starts the program
-// again once it has ended with kExitRunAgain (platform/runtime/console.h).
-bool run_program_again();
+// again once it has ended with kExitRunAgain (platform/runtime/console.h). `stood_still_ns`,
+// the time this run's machine stood still, stays left out of the recorders' times after it.
+bool run_program_again(std::int64_t stood_still_ns);
 
 // ---------------------------------------------------------------------------------------------
 // The clock.

@@ -2,7 +2,7 @@
 // executable with the arguments it was started with, read back from /proc, so that the
 // programs need not hand them over. Its process id, folder, environment and standard input stay;
 // the display file's descriptor closes on exec, which lets go of the one-program lock that the
-// new image takes again.
+// new image takes again. The frame recorder goes on through the environment (recorders.h).
 #include <unistd.h>
 
 #include <cerrno>
@@ -15,6 +15,7 @@
 
 #include "platform/machine/host.h"
 #include "platform/posix/display_file.h"
+#include "platform/posix/recorders.h"
 
 namespace ega::host {
 namespace {
@@ -47,7 +48,7 @@ bool program_running(std::int32_t identity) {
   return process_alive(identity);
 }
 
-bool run_program_again() {
+bool run_program_again(std::int64_t stood_still_ns) {
   std::vector<std::string> arguments = own_arguments();
   if (arguments.empty()) arguments.emplace_back("program");
   std::vector<char*> argv;
@@ -56,6 +57,7 @@ bool run_program_again() {
   std::fflush(stdout);
   std::fflush(stderr);
   restore_input();
+  hand_over_frames(stood_still_ns);
   execv("/proc/self/exe", argv.data());
   std::fprintf(stderr, "cannot start the program again for the seek: %s\n", std::strerror(errno));
   return false;

@@ -49,7 +49,9 @@ void end_while_seeking() {
   // Natively the process starts itself again from here; the page, which runs no handler at the
   // end, asks the same of the display when the program has ended. The program is ending
   // already: a host that cannot start it again lets it end.
-  if (header != nullptr && seek_again_after_end(*header)) host::run_program_again();
+  if (header != nullptr && seek_again_after_end(*header)) {
+    host::run_program_again(time_stood_still_ns());
+  }
 }
 
 }  // namespace

@@ -21,7 +21,7 @@ SeekState& seek_state() {
 }
 
 void run_again() {
-  if (host::run_program_again()) end_program(kExitRunAgain);
+  if (host::run_program_again(time_stood_still_ns())) end_program(kExitRunAgain);
   end_program(kExitStopped);
 }
 

@@ -9,8 +9,10 @@
 
 #include <chrono>
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <optional>
 #include <ostream>
 #include <sstream>
@@ -64,18 +66,27 @@ class MachineControls : public testing::Test {
     argv.insert(argv.end(), arguments.begin(), arguments.end());
     return run_command(argv, {.environment = environment()}, kLimit);
   }
-  // The times of the frames recorded so far, in milliseconds from the program's start.
-  std::vector<double> frame_times() const {
+  struct IndexLine {
+    std::string name;
+    long long micros = 0;
+  };
+  // The frames recorded so far, as EGA_FRAMES's index lists them.
+  std::vector<IndexLine> index_lines() const {
     std::ifstream index(frames_ / "index.txt");
-    std::vector<double> times;
+    std::vector<IndexLine> lines;
     std::string line;
     while (std::getline(index, line)) {
       if (line.empty() || line[0] == '#') continue;  // the header line
       std::istringstream fields(line);
-      std::string name;
-      long long micros = 0;
-      if (fields >> name >> micros) times.push_back(micros / 1000.0);
+      IndexLine frame;
+      if (fields >> frame.name >> frame.micros) lines.push_back(frame);
     }
+    return lines;
+  }
+  // The times of the frames recorded so far, in milliseconds from the program's start.
+  std::vector<double> frame_times() const {
+    std::vector<double> times;
+    for (const IndexLine& frame : index_lines()) times.push_back(frame.micros / 1000.0);
     return times;
   }
   bool frames_reach(std::size_t count) const {
@@ -360,9 +371,11 @@ INSTANTIATE_TEST_SUITE_P(
 // ---------------------------------------------------------------------------------------------
 class MachineSeeks : public MachineControls {
  protected:
+  // The lesson's EGA_FRAMES: none, so that no frame is recorded.
+  virtual std::string frames_setting() const { return "EGA_FRAMES="; }
   void SetUp() override {
     std::vector<std::string> lesson_environment = environment("max");
-    lesson_environment.push_back("EGA_FRAMES=");  // no frame of the replays is recorded
+    lesson_environment.push_back(frames_setting());
     lesson_environment.push_back("EGA_SNAPSHOTS=" + shots_.string());
     lesson_ = ChildProcess::start({std::string(EGA_DEMO_DIR) + "/dissolve"},
                                   {.environment = lesson_environment,
@@ -469,6 +482,57 @@ TEST_F(MachineSeeks, KeysTypedBeforeASeekDoNotAnswerThePromptItReaches) {
   ASSERT_EQ(ega({"back"}), 0);
   ASSERT_TRUE(waits_at(0));
   EXPECT_EQ(ega::keys_waiting(display_.header()), 0u);
+}
+
+// The same lesson recording its frames (EGA_FRAMES) while it seeks.
+class RecordedSeeks : public MachineSeeks {
+ protected:
+  std::string frames_setting() const override { return "EGA_FRAMES=" + frames_.string(); }
+  std::string picture(const std::string& name) const {
+    std::ifstream file(frames_ / name, std::ios::binary);
+    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+  }
+};
+
+TEST_F(RecordedSeeks, TheRunAfterASeekNumbersItsFramesOnInTheSameIndex) {
+  ASSERT_EQ(ega({"type", "\\r"}), 0);
+  ASSERT_TRUE(waits_at(1));
+  const std::size_t to_first_prompt = index_lines().size();
+  ASSERT_EQ(ega({"type", "\\r"}), 0);
+  ASSERT_TRUE(waits_at(2));
+  const std::vector<IndexLine> before = index_lines();
+  ASSERT_GT(before.size(), to_first_prompt);
+  std::vector<std::string> pictures;
+  for (const IndexLine& frame : before) pictures.push_back(picture(frame.name));
+
+  ASSERT_EQ(ega({"back"}), 0);
+  ASSERT_TRUE(waits_at(1));
+  ASSERT_EQ(ega({"type", "\\r"}), 0);
+  ASSERT_TRUE(waits_at(2));
+  // The run from prompt 1 to prompt 2 once more: its frames again, after all the others.
+  const std::vector<IndexLine> after = index_lines();
+  const std::size_t again = before.size() - to_first_prompt;
+  ASSERT_EQ(after.size(), before.size() + again);
+  for (std::size_t i = 0; i < after.size(); ++i) {
+    char name[32];
+    std::snprintf(name, sizeof name, "%05zu.png", i + 1);
+    EXPECT_EQ(after[i].name, name);
+    if (i > 0) {
+      EXPECT_GE(after[i].micros, after[i - 1].micros) << name << " is timed too early";
+    }
+  }
+  for (std::size_t i = 0; i < before.size(); ++i) {
+    EXPECT_EQ(picture(before[i].name), pictures[i]) << before[i].name << " was written over";
+  }
+  for (std::size_t i = 0; i < again; ++i) {
+    EXPECT_EQ(picture(after[before.size() + i].name), pictures[to_first_prompt + i])
+        << after[before.size() + i].name << " is not the frame of the run played again";
+  }
+  std::size_t files = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(frames_)) {
+    if (entry.path().extension() == ".png") ++files;
+  }
+  EXPECT_EQ(files, after.size());
 }
 
 }  // namespace
