@@ -29,6 +29,7 @@
 #include <string_view>
 #include <vector>
 
+#include "lesson/lesson_pack.h"
 #include "monitor/small_icon.h"
 #include "platform/machine/picture.h"
 #include "platform/posix/display_file.h"
@@ -905,11 +906,18 @@ std::set<std::string> expected_files(bool with_page) {
         "usr/share/doc/" + kName + "/authoring.md"}) {
     files.insert(file);
   }
-  // Every file of the source's lessons/, as it is there.
+  // Every file of each lesson folder of the source's lessons/ that a pack of it would hold: an
+  // editor's backup or any other stray file there is left out of the package.
   const fs::path lessons = fs::path(EGA_SOURCE_DIR) / "lessons";
-  for (const auto& entry : fs::recursive_directory_iterator(lessons)) {
-    if (!entry.is_regular_file()) continue;
-    files.insert("usr/share/" + kName + "/lessons/" + fs::relative(entry.path(), lessons).string());
+  for (const auto& entry : fs::directory_iterator(lessons)) {
+    const std::string name = entry.path().filename().string();
+    if (!entry.is_directory() || name.starts_with('.')) continue;
+    std::vector<lesson::PackedFile> packed;
+    std::string error;
+    EXPECT_TRUE(lesson::read_folder_files(entry.path().string(), packed, error)) << error;
+    for (const lesson::PackedFile& file : packed) {
+      files.insert("usr/share/" + kName + "/lessons/" + name + "/" + file.path);
+    }
   }
   for (const char* picture : {"authoring-new.png", "authoring-sheet.png"}) {
     files.insert("usr/share/doc/" + kName + "/" + picture);
