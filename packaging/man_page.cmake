@@ -7,10 +7,12 @@
 # A help that names a folder of the build (the launcher names its data folder) names it as
 # installed instead: REPLACE_FROM by REPLACE_TO.
 #
-#   cmake -DPROGRAM=path -DCOMMAND=name -DNAME=summary -DVERSION=x.y.z -DINCLUDE=file
-#         -DOUTPUT=page.1.gz [-DSUBCOMMANDS=ON] [-DREPLACE_FROM=a -DREPLACE_TO=b]
+# The page's date is the month in the MONTH file (man_month.cmake writes it).
+#
+#   cmake -DPROGRAM=path -DCOMMAND=name -DNAME=summary -DVERSION=x.y.z -DMONTH=month.txt
+#         -DINCLUDE=file -DOUTPUT=page.1.gz [-DSUBCOMMANDS=ON] [-DREPLACE_FROM=a -DREPLACE_TO=b]
 #         -P man_page.cmake
-foreach(required PROGRAM COMMAND NAME VERSION INCLUDE OUTPUT)
+foreach(required PROGRAM COMMAND NAME VERSION MONTH INCLUDE OUTPUT)
   if(NOT DEFINED ${required})
     message(FATAL_ERROR "man_page.cmake: ${required} is not given")
   endif()
@@ -61,7 +63,7 @@ if(NOT description STREQUAL "")
 endif()
 
 string(TOUPPER "${COMMAND}" title)
-string(TIMESTAMP month "%B %Y" UTC)
+file(STRINGS ${MONTH} month LIMIT_COUNT 1)
 as_roff("${NAME}" summary)
 set(page ".\\\" The man page of ${COMMAND}, written at build time from its --help.\n")
 string(APPEND page ".TH \"${title}\" 1 \"${month}\" \"${COMMAND} ${VERSION}\" \"User Commands\"\n")
