@@ -1,9 +1,11 @@
 // The lessons' caption texts where the lesson engine draws them, and their recognition on a
 // page; see places.h. Every position, scale, colour and text comes from the lessons' own tables
 // (title, caption areas and lines, legend, conclusion line) and glyph tables: nothing is stated
-// twice.
+// twice. A place keeps its own copy of all it compares, the glyphs of its characters among
+// them, so that a lesson added at run time may go once it is added.
 #include "subtitles/places.h"
 
+#include <algorithm>
 #include <array>
 #include <string>
 #include <vector>
@@ -26,10 +28,27 @@ struct CaptionText {
   int x, y, scale;
   std::uint16_t background, foreground;
   ShortText text;
+  // The glyph of each character, from its lesson's table; empty when one has none, as such a
+  // text never stands.
+  std::vector<GlyphRows> glyphs = {};
   // A later text of the same place paints over the last column of this one's last character,
   // as a highlighted word written right after its sentence does.
   bool last_column_covered = false;
+
+  bool operator==(const CaptionText&) const = default;
 };
+
+// The glyphs of the text's characters, looked up once in the lesson's table; none when one is
+// missing from it.
+std::vector<GlyphRows> glyphs_of(const ShortText& text, const lesson::GlyphTableView& table) {
+  std::vector<GlyphRows> glyphs;
+  for (int j = 0; j + 1 < text.length; j += kGlyphCodeBytes) {
+    const int n = find_glyph(table.codes, text[j], text[j + 1]);
+    if (n == 0) return {};
+    load_glyph(table.table, n, glyphs.emplace_back());
+  }
+  return glyphs;
+}
 
 // A text's box on the screen, corners included.
 struct Extent {
@@ -45,9 +64,12 @@ Extent extent_of(const CaptionText& caption) {
           y1 + s * kGlyphSize - 1};
 }
 
-// Marks the texts whose last column a later one paints over, in the order they are drawn.
-std::vector<CaptionText> marked(std::vector<CaptionText> texts) {
+// Marks the texts whose last column a later one paints over, in the order they are drawn, and
+// looks up their glyphs.
+std::vector<CaptionText> marked(std::vector<CaptionText> texts,
+                                const lesson::GlyphTableView& table) {
   for (std::size_t k = 0; k < texts.size(); ++k) {
+    texts[k].glyphs = glyphs_of(texts[k].text, table);
     const Extent own = extent_of(texts[k]);
     const Extent column = {own.x2 - texts[k].scale + 1, own.y1, own.x2, own.y2};
     for (std::size_t later = k + 1; later < texts.size(); ++later) {
@@ -62,12 +84,16 @@ std::vector<CaptionText> marked(std::vector<CaptionText> texts) {
 }
 
 struct PlaceOfLesson {
-  const lesson::Lesson* lesson;
+  std::string lesson;  // its lesson's name
   std::string name;
   std::vector<CaptionText> texts;
-  // The lesson writes its conclusion line over this stage's captions.
+  // The lesson writes its conclusion line over this stage's captions, and its conclusion place
+  // lies this many places after this one (before it when negative): a lesson's places stay
+  // together, whatever their numbers.
   bool under_conclusion = false;
-  Place conclusion = Place::kNone;  // the lesson's conclusion place
+  int conclusion_offset = 0;
+
+  bool operator==(const PlaceOfLesson&) const = default;
 };
 
 std::vector<CaptionText> title_texts(const lesson::Lesson& lesson) {
@@ -76,7 +102,7 @@ std::vector<CaptionText> title_texts(const lesson::Lesson& lesson) {
     texts.push_back(
         {0, 0, character.x, character.y, kTitleScale, kBlack, character.colour, character.text});
   }
-  return marked(std::move(texts));
+  return marked(std::move(texts), lesson.glyphs);
 }
 
 // What draw_caption writes for a stage: its lines in its viewport, then its legend's names.
@@ -96,50 +122,67 @@ std::vector<CaptionText> stage_texts(const lesson::Lesson& lesson, lesson::Capti
       }
     }
   }
-  return marked(std::move(texts));
+  return marked(std::move(texts), lesson.glyphs);
 }
 
-// A lesson's places in the order it reaches them, named "LESSON: ...", appended to `places`.
-void add_places(const lesson::Lesson& lesson, std::vector<PlaceOfLesson>& places) {
-  const std::string prefix = std::string(lesson.name) + ": ";
-  const std::size_t first = places.size();
-  places.push_back({&lesson, prefix + "title", title_texts(lesson)});
-  std::vector<lesson::CaptionStage> seen;
-  std::size_t captioned = first;  // the place whose captions the last captioned run left
-  Place conclusion = Place::kNone;
+// A lesson's places in the order it reaches them, named "LESSON: ...".
+std::vector<PlaceOfLesson> places_of(const lesson::Lesson& lesson) {
+  const std::string name(lesson.name);
+  const std::string prefix = name + ": ";
+  std::vector<PlaceOfLesson> places;
+  places.push_back({name, prefix + "title", title_texts(lesson)});
+  std::size_t captioned = 0;  // the place whose captions the last captioned run left
+  std::optional<std::size_t> conclusion;
   for (const lesson::Run& run : lesson.runs) {
     if (run.conclusion_before) {
-      if (conclusion == Place::kNone) {
-        conclusion = place_at(static_cast<int>(places.size()));
-        places.push_back({&lesson,
-                          prefix + "conclusion",
-                          {{0, 0, lesson.conclusion_x, lesson.conclusion_y, 1, kRed, kWhite,
-                            lesson.conclusion}}});
+      if (!conclusion) {
+        conclusion = places.size();
+        const std::vector<CaptionText> line = {
+            {0, 0, lesson.conclusion_x, lesson.conclusion_y, 1, kRed, kWhite, lesson.conclusion}};
+        places.push_back({name, prefix + "conclusion", marked(line, lesson.glyphs)});
       }
       places[captioned].under_conclusion = true;
     }
     if (run.stage == 0) continue;
+    const std::string stage = prefix + "stage " + std::to_string(run.stage);
     std::size_t at = places.size();
-    for (std::size_t k = first; k < places.size(); ++k) {
-      if (places[k].name == prefix + "stage " + std::to_string(run.stage)) at = k;
+    for (std::size_t k = 0; k < places.size(); ++k) {
+      if (places[k].name == stage) at = k;
     }
     if (at == places.size()) {
       std::vector<CaptionText> texts = stage_texts(lesson, run.stage);
       if (texts.empty()) continue;  // a stage without captions is no place
-      places.push_back({&lesson, prefix + "stage " + std::to_string(run.stage), std::move(texts)});
+      places.push_back({name, stage, std::move(texts)});
     }
     captioned = at;
   }
-  for (std::size_t k = first; k < places.size(); ++k) places[k].conclusion = conclusion;
+  for (std::size_t k = 0; conclusion && k < places.size(); ++k) {
+    places[k].conclusion_offset = static_cast<int>(*conclusion) - static_cast<int>(k);
+  }
+  return places;
+}
+
+// The places of every lesson, the compiled lessons' first.
+struct Registry {
+  std::vector<PlaceOfLesson> places;
+  std::size_t compiled = 0;  // how many of them are the compiled lessons'
+};
+
+Registry& registry() {
+  static Registry made = [] {
+    Registry compiled;
+    for (const lesson::Lesson* lesson : lessons()) {
+      std::vector<PlaceOfLesson> own = places_of(*lesson);
+      compiled.places.insert(compiled.places.end(), own.begin(), own.end());
+    }
+    compiled.compiled = compiled.places.size();
+    return compiled;
+  }();
+  return made;
 }
 
 const std::vector<PlaceOfLesson>& all_places() {
-  static const std::vector<PlaceOfLesson> places = [] {
-    std::vector<PlaceOfLesson> made;
-    for (const lesson::Lesson* lesson : lessons()) add_places(*lesson, made);
-    return made;
-  }();
-  return places;
+  return registry().places;
 }
 
 const PlaceOfLesson& place_of(Place place) {
@@ -155,12 +198,8 @@ std::optional<std::uint8_t> pixel(Page page, int x, int y) {
 // True when character j of the text stands on the page: every block of its cell in the ink or
 // the background colour as its glyph says, but for the last column of a character that the next
 // one, or a later text, paints over.
-bool character_stands(Page page, const lesson::GlyphTableView& glyphs, const CaptionText& caption,
-                      int j, bool last) {
-  const int n = find_glyph(glyphs.codes, caption.text[2 * j], caption.text[2 * j + 1]);
-  if (n == 0) return false;
-  GlyphRows rows{};
-  load_glyph(glyphs.table, n, rows);
+bool character_stands(Page page, const CaptionText& caption, int j, bool last) {
+  const GlyphRows& rows = caption.glyphs[static_cast<std::size_t>(j)];
   const int s = caption.scale;
   const int left = caption.left + s * (caption.x + lesson::kGlyphStep * j);
   const int top = caption.top + s * (caption.y + 1);
@@ -179,10 +218,10 @@ bool character_stands(Page page, const lesson::GlyphTableView& glyphs, const Cap
   return true;
 }
 
-bool text_stands(Page page, const lesson::GlyphTableView& glyphs, const CaptionText& caption) {
-  const int characters = caption.text.length / kGlyphCodeBytes;
+bool text_stands(Page page, const CaptionText& caption) {
+  const int characters = static_cast<int>(caption.glyphs.size());
   for (int j = 0; j < characters; ++j) {
-    if (!character_stands(page, glyphs, caption, j, j == characters - 1)) return false;
+    if (!character_stands(page, caption, j, j == characters - 1)) return false;
   }
   return characters > 0;
 }
@@ -190,7 +229,7 @@ bool text_stands(Page page, const lesson::GlyphTableView& glyphs, const CaptionT
 // True when every text of the place stands on the page.
 bool place_stands(Page page, const PlaceOfLesson& place) {
   for (const CaptionText& caption : place.texts) {
-    if (!text_stands(page, place.lesson->glyphs, caption)) return false;
+    if (!text_stands(page, caption)) return false;
   }
   return !place.texts.empty();
 }
@@ -205,6 +244,24 @@ std::span<const lesson::Lesson* const> lessons() {
   static const std::array<const lesson::Lesson*, 3> kLessons = {
       &dissolve::the_lesson(), &cells::the_lesson(), &balance::the_lesson()};
   return kLessons;
+}
+
+Added add_lesson(const lesson::Lesson& lesson) {
+  if (lesson.name.empty()) return Added::kNoName;
+  Registry& known = registry();
+  const auto of_lesson = [&lesson](const PlaceOfLesson& place) {
+    return place.lesson == lesson.name;
+  };
+  const auto compiled_end = known.places.begin() + static_cast<long>(known.compiled);
+  if (std::any_of(known.places.begin(), compiled_end, of_lesson)) return Added::kNameTaken;
+  std::vector<PlaceOfLesson> own = places_of(lesson);
+  const auto first = std::find_if(compiled_end, known.places.end(), of_lesson);
+  const auto last = std::find_if_not(first, known.places.end(), of_lesson);
+  if (first != last && std::equal(first, last, own.begin(), own.end())) return Added::kUnchanged;
+  const Added added = first == last ? Added::kAdded : Added::kReplaced;
+  known.places.erase(first, last);
+  known.places.insert(known.places.end(), own.begin(), own.end());
+  return added;
 }
 
 int place_count() {
@@ -223,6 +280,15 @@ std::optional<Place> place_named(std::string_view name) {
   return std::nullopt;
 }
 
+std::string_view lesson_of(Place place) {
+  if (place == Place::kNone || place_index(place) >= place_count()) return {};
+  return place_of(place).lesson;
+}
+
+bool is_compiled(Place place) {
+  return place != Place::kNone && place_index(place) < static_cast<int>(registry().compiled);
+}
+
 Place place_on_screen(Page visible, Page hidden) {
   if (!is_page(visible)) return Place::kNone;
   // Each lesson's last place first: its captions stand over what earlier stages left. A
@@ -230,9 +296,9 @@ Place place_on_screen(Page visible, Page hidden) {
   for (int n = place_count() - 1; n >= 0; --n) {
     const PlaceOfLesson& place = place_of(place_at(n));
     if (!place_stands(visible, place)) continue;
-    if (place.under_conclusion && is_page(hidden) &&
-        place_stands(hidden, place_of(place.conclusion))) {
-      return place.conclusion;
+    const Place conclusion = place_at(n + place.conclusion_offset);
+    if (place.under_conclusion && is_page(hidden) && place_stands(hidden, place_of(conclusion))) {
+      return conclusion;
     }
     return place_at(n);
   }

@@ -16,14 +16,33 @@
 namespace subtitles {
 
 // A place of a lesson: its title screen, one of its caption stages, or its conclusion line
-// while it stands. The places of the series are numbered from 1 through its lessons in order
-// (dissolve, cells, balance), each lesson's in the order it reaches them: the title, then its
+// while it stands. The places are numbered from 1 through the lessons in order, the compiled
+// ones first (dissolve, cells, balance), then those added at run time (add_lesson) in the order
+// they were added; each lesson's places in the order it reaches them: the title, then its
 // caption stages as its runs first show them, the conclusion right after the first run it is
-// written before. kNone is no place.
+// written before. kNone is no place. NOTE: adding a lesson of a name that is there already may
+// renumber the places after it; a host keeps a place's name, not its number, across one.
 enum class Place : std::uint16_t { kNone = 0 };
 
-// The lessons whose captions are followed, in the series' order.
+// The compiled lessons whose captions are followed, in the series' order.
 std::span<const lesson::Lesson* const> lessons();
+
+// What add_lesson did with a lesson's places.
+enum class Added {
+  kAdded,      // its places follow all the others
+  kUnchanged,  // a lesson of its name with the same places was there: nothing changed
+  kReplaced,   // a lesson of its name had other places (an edited table): those are gone, and the
+               // new ones follow all the others
+  kNameTaken,  // the name of a compiled lesson: refused, nothing changed
+  kNoName,     // a lesson without a name: refused, nothing changed
+};
+
+// Adds the places of a lesson table made at run time (a lesson folder's, by
+// lesson::folder_lesson), named "NAME: title", "NAME: stage N", "NAME: conclusion" after the
+// table's name. What the places need of the table (texts, positions, colours and the glyphs of
+// their characters) is copied: the table need not outlive the call. Not for several threads at
+// once; the window and the page each add their lessons on their one thread.
+Added add_lesson(const lesson::Lesson& lesson);
 
 // How many places the lessons have together.
 int place_count();
@@ -41,6 +60,10 @@ constexpr int place_index(Place place) {
 std::string_view place_name(Place place);
 // The place of that name, if one has it.
 std::optional<Place> place_named(std::string_view name);
+// The name of the lesson a place belongs to ("cells" of "cells: stage 3"); empty for kNone.
+std::string_view lesson_of(Place place);
+// True when the place belongs to a compiled lesson, not one added at run time.
+bool is_compiled(Place place);
 
 // A display page: 640 x 350 colour numbers (0 to 15), row by row.
 using Page = std::span<const std::uint8_t>;

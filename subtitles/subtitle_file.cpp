@@ -56,16 +56,53 @@ std::string_view trim(std::string_view text) {
   return text;
 }
 
+// The places that a file gives and how its sections name them: the series' file names the
+// compiled lessons' places in full, a lesson folder's file its lesson's without the lesson's name.
+struct FileOf {
+  std::vector<Place> places;  // every place the file must give, in order
+  std::string prefix;         // what a section's name lacks of its place's: "" or "NAME: "
+  std::string lessons;        // "the lessons" or "the lesson", for the messages
+};
+
+FileOf series_file() {
+  FileOf file{{}, "", "the lessons"};
+  for (int n = 0; n < place_count(); ++n) {
+    if (is_compiled(place_at(n))) file.places.push_back(place_at(n));
+  }
+  return file;
+}
+
+FileOf lesson_file(std::string_view lesson) {
+  FileOf file{{}, std::string(lesson) + ": ", "the lesson"};
+  for (int n = 0; n < place_count(); ++n) {
+    if (lesson_of(place_at(n)) == lesson) file.places.push_back(place_at(n));
+  }
+  return file;
+}
+
+// A place's name as the file's sections write it.
+std::string_view section_name(const FileOf& file, Place place) {
+  return place_name(place).substr(file.prefix.size());
+}
+
 // What the places of a lesson are called, for the message on a name that is none of them.
-std::string names_of_places(std::string_view name) {
+std::string names_of_places(const FileOf& file, std::string_view name) {
+  if (!file.prefix.empty()) {
+    std::string names;
+    for (const Place place : file.places) {
+      names += names.empty() ? "; the places of the lesson are [" : ", [";
+      names += section_name(file, place);
+      names += ']';
+    }
+    return names;
+  }
   const std::size_t colon = name.find(':');
   const std::string_view lesson = trim(name.substr(0, colon));
   std::string names;
-  for (int n = 0; n < place_count(); ++n) {
-    const std::string_view place = place_name(place_at(n));
-    if (colon == std::string_view::npos || place.substr(0, place.find(':')) != lesson) continue;
+  for (const Place place : file.places) {
+    if (colon == std::string_view::npos || lesson_of(place) != lesson) continue;
     names += names.empty() ? "; the places of " + std::string(lesson) + " are [" : ", [";
-    names += place;
+    names += place_name(place);
     names += ']';
   }
   if (!names.empty()) return names;
@@ -77,16 +114,9 @@ std::string names_of_places(std::string_view name) {
   return "; a place is named after its lesson (" + lessons_named + "), such as [dissolve: stage 1]";
 }
 
-}  // namespace
-
-const std::vector<std::string>& Subtitles::of(Place place) const {
-  static const std::vector<std::string> kNoLines;
-  if (place == Place::kNone || place_index(place) >= static_cast<int>(lines.size()))
-    return kNoLines;
-  return lines[static_cast<std::size_t>(place_index(place))];
-}
-
-std::optional<Subtitles> read_subtitles(std::string_view text, std::string& error) {
+// Reads the sections of a subtitle file for the places of `file`.
+std::optional<Subtitles> read_sections(std::string_view text, const FileOf& file,
+                                       std::string& error) {
   if (text.size() > kMaxSubtitleFileBytes) {
     error = "longer than " + std::to_string(kMaxSubtitleFileBytes) + " bytes";
     return std::nullopt;
@@ -98,9 +128,7 @@ std::optional<Subtitles> read_subtitles(std::string_view text, std::string& erro
   // The byte-order mark that some editors put at the start of UTF-8 text says nothing here.
   if (text.starts_with(kByteOrderMark)) text.remove_prefix(kByteOrderMark.size());
   Subtitles subtitles;
-  subtitles.lines.resize(static_cast<std::size_t>(place_count()));
-  std::vector<bool> seen(subtitles.lines.size(), false);
-  std::optional<Place> current;
+  std::vector<std::string>* current = nullptr;
   int number = 0;
   while (!text.empty()) {
     const std::size_t end = std::min(text.find('\n'), text.size());
@@ -111,20 +139,21 @@ std::optional<Subtitles> read_subtitles(std::string_view text, std::string& erro
     if (line.empty() || line.front() == '#') continue;
     if (line.front() == '[' && line.back() == ']') {
       const std::string_view name = trim(line.substr(1, line.size() - 2));
-      current = place_named(name);
-      if (!current) {
-        error = at + "unknown place [" + std::string(name) + "]" + names_of_places(name);
+      const std::optional<Place> place = place_named(file.prefix + std::string(name));
+      if (!place ||
+          std::find(file.places.begin(), file.places.end(), *place) == file.places.end()) {
+        error = at + "unknown place [" + std::string(name) + "]" + names_of_places(file, name);
         return std::nullopt;
       }
-      const auto once = static_cast<std::size_t>(place_index(*current));
-      if (seen[once]) {
+      const auto [section, added] = subtitles.lines.try_emplace(std::string(place_name(*place)));
+      if (!added) {
         error = at + "[" + std::string(name) + "] again; each place has one section";
         return std::nullopt;
       }
-      seen[once] = true;
+      current = &section->second;
       continue;
     }
-    if (!current) {
+    if (current == nullptr) {
       error = at + "a subtitle line before the first [place]";
       return std::nullopt;
     }
@@ -132,20 +161,48 @@ std::optional<Subtitles> read_subtitles(std::string_view text, std::string& erro
       error = at + "an unpaired '*' (emphasis is marked *like this*)";
       return std::nullopt;
     }
-    subtitles.lines[static_cast<std::size_t>(place_index(*current))].emplace_back(line);
+    current->emplace_back(line);
   }
-  for (int n = 0; n < place_count(); ++n) {
-    const std::string name(place_name(place_at(n)));
-    if (!seen[static_cast<std::size_t>(n)]) {
-      error = "no section [" + name + "]; every place of the lessons needs its subtitle";
+  for (const Place place : file.places) {
+    const std::string name(section_name(file, place));
+    const auto section = subtitles.lines.find(place_name(place));
+    if (section == subtitles.lines.end()) {
+      error = "no section [" + name + "]; every place of " + file.lessons + " needs its subtitle";
       return std::nullopt;
     }
-    if (subtitles.lines[static_cast<std::size_t>(n)].empty()) {
+    if (section->second.empty()) {
       error = "[" + name + "] has no lines";
       return std::nullopt;
     }
   }
   return subtitles;
+}
+
+}  // namespace
+
+const std::vector<std::string>& Subtitles::of(Place place) const {
+  static const std::vector<std::string> kNoLines;
+  const auto found = lines.find(place_name(place));
+  return place == Place::kNone || found == lines.end() ? kNoLines : found->second;
+}
+
+std::optional<Subtitles> read_subtitles(std::string_view text, std::string& error) {
+  return read_sections(text, series_file(), error);
+}
+
+bool read_lesson_subtitles(std::string_view text, std::string_view lesson, Subtitles& subtitles,
+                           std::string& error) {
+  const FileOf file = lesson_file(lesson);
+  if (lesson.empty() || file.places.empty()) {
+    error = "no lesson '" + std::string(lesson) + "' has places to give subtitles";
+    return false;
+  }
+  std::optional<Subtitles> read = read_sections(text, file, error);
+  if (!read) return false;
+  std::erase_if(subtitles.lines,
+                [&file](const auto& section) { return section.first.starts_with(file.prefix); });
+  subtitles.lines.merge(read->lines);
+  return true;
 }
 
 std::vector<Span> split_emphasis(std::string_view line) {

@@ -154,7 +154,7 @@ TEST(SubtitleFiles, GiveALineForEveryPlaceOfTheLessonAndNoOther) {
     const auto read = subtitles::read_subtitles(read_file(entry.path()), error);
     ASSERT_TRUE(read.has_value()) << error;
     for (int n = 0; n < subtitles::place_count(); ++n) {
-      for (const std::string& line : read->lines[static_cast<std::size_t>(n)]) {
+      for (const std::string& line : read->of(subtitles::place_at(n))) {
         EXPECT_FALSE(subtitles::split_emphasis(line).empty()) << line;
       }
     }
