@@ -9,7 +9,7 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: ega monitor [--integer] [--square] [--fullscreen] [--subtitles LANG]\n"
-    "                   [--no-presenter-keys]\n"
+    "                   [--lesson DIR]... [--no-presenter-keys]\n"
     "\n"
     "Shows the emulated display (the file named by EGA_DISPLAY) in a window and passes the\n"
     "window's keys to the display's keyboard.\n"
@@ -21,6 +21,10 @@ constexpr const char* kUsage =
     "  --subtitles LANG\n"
     "                the lesson's captions in LANG (en: English) in a bar under the picture\n"
     "                (F7 toggles; without this option F7 shows English)\n"
+    "  --lesson DIR  the bar follows the lesson folder DIR too (lessons/NAME: its lesson.txt,\n"
+    "                read with the glyph file GB2312.FNT of the programs' folder) and shows its\n"
+    "                own DIR/subtitles/LANG.txt there; may be given more than once. A folder\n"
+    "                that cannot be read is named and left out\n"
     "  --no-presenter-keys\n"
     "                the presenter's keys go to the program as themselves: PageDown, Right,\n"
     "                Down and Space instead of giving Enter, PageUp and Left instead of back,\n"
@@ -69,6 +73,12 @@ int main(int argc, char** argv) {
         return 2;
       }
       options.subtitles = argv[++i];
+    } else if (std::strcmp(argument, "--lesson") == 0) {
+      if (i + 1 == argc) {
+        std::fprintf(stderr, "ega monitor: --lesson needs a lesson folder\n%s", kUsage);
+        return 2;
+      }
+      options.lesson_folders.emplace_back(argv[++i]);
     } else if (std::strcmp(argument, "--no-presenter-keys") == 0) {
       options.presenter_keys = false;
     } else if (std::strcmp(argument, "--latency-log") == 0 && i + 1 < argc) {

@@ -12,6 +12,7 @@
 #include <string_view>
 #include <system_error>
 
+#include "lesson/folder.h"
 #include "platform/posix/install_layout.h"
 #include "subtitles/bar_rows.h"
 
@@ -19,6 +20,9 @@ namespace ega {
 namespace {
 
 constexpr int kBytesPerPixel = 3;
+// Larger than the glyph file of every GB2312 character (some 280 KiB), so that a file of another
+// kind is refused without being read whole.
+constexpr std::size_t kMaxGlyphFileBytes = 1024 * 1024;
 
 struct SurfaceDeleter {
   void operator()(SDL_Surface* surface) const { SDL_FreeSurface(surface); }
@@ -167,8 +171,10 @@ std::optional<subtitles::Subtitles> load_subtitles(const std::string& language,
   return read;
 }
 
-std::optional<subtitles::Subtitles> read_subtitle_file(const std::filesystem::path& path,
-                                                       std::string& error) {
+// The text of the file at `path`, at most `limit` bytes and one more (so that a longer file
+// shows as one); nothing, with `error` naming the file, when it cannot be read.
+std::optional<std::string> read_text_file(const std::filesystem::path& path, std::size_t limit,
+                                          std::string& error) {
   // A folder opens as a stream that reads nothing: it is named for what it is.
   std::error_code failed;
   if (std::filesystem::is_directory(path, failed)) {
@@ -181,23 +187,99 @@ std::optional<subtitles::Subtitles> read_subtitle_file(const std::filesystem::pa
     return std::nullopt;
   }
   std::string text;
-  text.resize(subtitles::kMaxSubtitleFileBytes + 1);
+  text.resize(limit + 1);
   file.read(text.data(), static_cast<std::streamsize>(text.size()));
   if (file.bad()) {
     error = path.string() + " cannot be read";
     return std::nullopt;
   }
   text.resize(static_cast<std::size_t>(file.gcount()));
+  return text;
+}
+
+std::optional<subtitles::Subtitles> read_subtitle_file(const std::filesystem::path& path,
+                                                       std::string& error) {
+  const std::optional<std::string> text =
+      read_text_file(path, subtitles::kMaxSubtitleFileBytes, error);
+  if (!text) return std::nullopt;
   std::string fault;
-  std::optional<subtitles::Subtitles> read = subtitles::read_subtitles(text, fault);
+  std::optional<subtitles::Subtitles> read = subtitles::read_subtitles(*text, fault);
   if (!read) error = path.string() + ": " + fault;
   return read;
 }
 
-bool SubtitleBar::turn_on(const std::string& language, std::string& error) {
+std::filesystem::path lesson_glyph_file() {
+  const std::filesystem::path self = own_folder();
+  const std::filesystem::path beside = self / "demo" / lesson::kGlyphFileName;
+  const std::filesystem::path installed = self / EGA_DATA_FROM_PROGRAMS / lesson::kGlyphFileName;
+  std::error_code failed;
+  if (!std::filesystem::exists(beside, failed) && std::filesystem::exists(installed, failed)) {
+    return installed.lexically_normal();
+  }
+  return beside;
+}
+
+std::optional<std::string> add_lesson_folder(const std::filesystem::path& dir,
+                                             const std::filesystem::path& glyph_file,
+                                             std::string& error) {
+  const std::optional<std::string> bytes = read_text_file(glyph_file, kMaxGlyphFileBytes, error);
+  lesson::GlyphFile glyphs;
+  std::string fault;
+  if (!bytes || !lesson::decode_glyph_file(*bytes, glyphs, fault)) {
+    if (bytes) error = glyph_file.string() + ": " + fault;
+    error = "the lesson folder " + dir.string() +
+            " cannot be followed without the glyph file: " + error;
+    return std::nullopt;
+  }
+  lesson::LessonFolder folder;
+  if (!lesson::read_lesson_folder(dir.string(), glyphs, folder, error)) return std::nullopt;
+  const lesson::Lesson table = lesson::folder_lesson(folder, glyphs, "", "");
+  switch (subtitles::add_lesson(table)) {
+    case subtitles::Added::kAdded:
+    case subtitles::Added::kUnchanged:
+    case subtitles::Added::kReplaced:
+      return folder.name;
+    case subtitles::Added::kNameTaken:
+      error = "the lesson folder " + dir.string() + " has the name of the series' own lesson " +
+              folder.name + ": the bar follows that lesson, with the series' subtitles";
+      return std::nullopt;
+    case subtitles::Added::kNoName:
+      break;
+  }
+  error = "the lesson folder " + dir.string() + " has no name";
+  return std::nullopt;
+}
+
+std::filesystem::path lesson_subtitle_file(const std::filesystem::path& dir,
+                                           const std::string& language) {
+  return dir / "subtitles" / (language + ".txt");
+}
+
+bool SubtitleBar::follow_lesson_folder(const std::filesystem::path& dir, std::string& error) {
+  const std::optional<std::string> lesson = add_lesson_folder(dir, lesson_glyph_file(), error);
+  if (!lesson) return false;
+  folders_.push_back({dir, *lesson});
+  subtitles_.reset();  // read again, with the folder's own, when the bar is turned on
+  return true;
+}
+
+bool SubtitleBar::turn_on(const std::string& language, std::string& error, std::string& warning) {
   if (!subtitles_ || language != language_) {
     std::optional<subtitles::Subtitles> loaded = load_subtitles(language, error);
     if (!loaded) return false;
+    for (const FollowedFolder& folder : folders_) {
+      const std::filesystem::path path = lesson_subtitle_file(folder.dir, language);
+      std::string fault;
+      const std::optional<std::string> text =
+          read_text_file(path, subtitles::kMaxSubtitleFileBytes, fault);
+      if (text && !subtitles::read_lesson_subtitles(*text, folder.lesson, *loaded, fault)) {
+        fault = path.string() + ": " + fault;
+      }
+      if (!fault.empty()) {
+        warning += (warning.empty() ? "" : "; ") + fault + " (the bar stays empty in the lesson " +
+                   folder.lesson + ")";
+      }
+    }
     subtitles_ = std::move(loaded);
     language_ = language;
     drawn_ = false;

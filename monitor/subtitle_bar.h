@@ -66,14 +66,36 @@ std::optional<subtitles::Subtitles> read_subtitle_file(const std::filesystem::pa
 // fault, when they cannot be.
 std::optional<subtitles::Subtitles> load_subtitles(const std::string& language, std::string& error);
 
+// The glyph file that lesson folders draw their captions from: GB2312.FNT of the demo folder
+// (build/demo beside the monitor in the build; installed, the data folder).
+std::filesystem::path lesson_glyph_file();
+
+// Reads the lesson folder `dir` (its lesson.txt, through the lesson folder reader, with the glyph
+// file of `glyph_file`) and adds its places to those the bar follows. Its lesson's name, or
+// nothing with `error` naming the folder and what is wrong: no lesson.txt, one that does not
+// read, a glyph file missing or damaged, or the name of a lesson of the series' own.
+std::optional<std::string> add_lesson_folder(const std::filesystem::path& dir,
+                                             const std::filesystem::path& glyph_file,
+                                             std::string& error);
+
+// The subtitle file in `language` of a lesson folder: DIR/subtitles/LANG.txt. NOTE: `language`
+// must be a language name (subtitles::is_language_name).
+std::filesystem::path lesson_subtitle_file(const std::filesystem::path& dir,
+                                           const std::string& language);
+
 // The bar of one window: on or off, the subtitles it shows, and its picture for the place the
 // display shows now, drawn again only when the place or the size changes.
 class SubtitleBar {
  public:
   bool on() const { return on_; }
+  // Follows the lesson folder `dir` too: its places are added now (add_lesson_folder), and its
+  // own subtitle file is read beside the series' whenever subtitles are loaded. False, with
+  // `error` set, when the folder cannot be read; the bar goes on without it.
+  bool follow_lesson_folder(const std::filesystem::path& dir, std::string& error);
   // Turns the bar on in `language`, loading its subtitles and the font the first time; false,
-  // with `error` set and the bar left off, when they cannot be loaded.
-  bool turn_on(const std::string& language, std::string& error);
+  // with `error` set and the bar left off, when they cannot be loaded. A lesson folder whose
+  // subtitles cannot be read is named in `warning` (the bar is on, and empty in that lesson).
+  bool turn_on(const std::string& language, std::string& error, std::string& warning);
   void turn_off() { on_ = false; }
   // The bar for the display's place, width x height pixels. NOTE: only while on.
   const Picture& picture(const DisplayMemory& memory, int width, int height);
@@ -81,7 +103,14 @@ class SubtitleBar {
   subtitles::Place place() const { return place_; }
 
  private:
+  // The lesson folders followed, each with its lesson's name.
+  struct FollowedFolder {
+    std::filesystem::path dir;
+    std::string lesson;
+  };
+
   bool on_ = false;
+  std::vector<FollowedFolder> folders_;
   std::string language_;
   std::optional<subtitles::Subtitles> subtitles_;
   std::unique_ptr<BarFonts> fonts_;

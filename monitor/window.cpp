@@ -334,17 +334,26 @@ void toggle_fullscreen(Monitor& monitor) {
   monitor.redraw = true;
 }
 
+// Shows a short notice in the title.
+void tell(Monitor& monitor, const std::string& notice, Uint64 now) {
+  monitor.notice = notice;
+  monitor.notice_until = now + kNoticeMs;
+}
+
+// Turns the subtitle bar off, or on in the monitor's language, saying in the title and on
+// standard error what could not be loaded.
 void toggle_subtitles(Monitor& monitor, Uint64 now) {
   if (monitor.bar.on()) {
     monitor.bar.turn_off();
     return;
   }
   std::string error;
-  if (!monitor.bar.turn_on(monitor.language, error)) {
-    monitor.notice = "no subtitles: " + error;
-    monitor.notice_until = now + kNoticeMs;
-    std::fprintf(stderr, "ega monitor: %s\n", monitor.notice.c_str());
-  }
+  std::string warning;
+  const bool on = monitor.bar.turn_on(monitor.language, error, warning);
+  const std::string notice = on ? warning : "no subtitles: " + error;
+  if (notice.empty()) return;
+  tell(monitor, notice, now);
+  std::fprintf(stderr, "ega monitor: %s\n", notice.c_str());
 }
 
 // The window's own icon (_NET_WM_ICON under X), the series' small icon at whole multiples so
@@ -363,12 +372,6 @@ void set_window_icon(SDL_Window* window) {
   if (icon == nullptr) return;  // a window without its icon is still the window
   SDL_SetWindowIcon(window, icon);
   SDL_FreeSurface(icon);
-}
-
-// Shows a short notice in the title.
-void tell(Monitor& monitor, const std::string& notice, Uint64 now) {
-  monitor.notice = notice;
-  monitor.notice_until = now + kNoticeMs;
 }
 
 // The `ega` command that records: beside this program in the build folder, in bin/ of an
@@ -853,10 +856,18 @@ int run_monitor(const MonitorOptions& options) {
   }
   monitor.view = options.view;
   monitor.language = options.subtitles.empty() ? kDefaultLanguage : options.subtitles;
-  if (!options.subtitles.empty() && !monitor.bar.turn_on(monitor.language, error)) {
+  // A lesson folder that cannot be followed is said and left out: its lesson still plays.
+  for (const std::string& folder : options.lesson_folders) {
+    if (!monitor.bar.follow_lesson_folder(folder, error)) {
+      std::fprintf(stderr, "ega monitor: %s\n", error.c_str());
+    }
+  }
+  std::string warning;
+  if (!options.subtitles.empty() && !monitor.bar.turn_on(monitor.language, error, warning)) {
     std::fprintf(stderr, "ega monitor: %s\n", error.c_str());
     return 1;
   }
+  if (!warning.empty()) std::fprintf(stderr, "ega monitor: %s\n", warning.c_str());
   monitor.presenter_keys = options.presenter_keys;
   if (!open_window(monitor, options)) {
     std::fprintf(stderr, "ega monitor: cannot open a window: %s\n", SDL_GetError());

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "view/view.h"
 
@@ -14,7 +15,9 @@ inline constexpr const char* kDefaultLanguage = "en";
 struct MonitorOptions {
   ViewOptions view;
   bool fullscreen = false;
-  std::string subtitles;       // a language: the subtitle bar on from the start; empty: off
+  std::string subtitles;  // a language: the subtitle bar on from the start; empty: off
+  // Lesson folders whose captions the bar follows too, with their own subtitle files.
+  std::vector<std::string> lesson_folders;
   bool presenter_keys = true;  // PageDown, Right, Down and Space give Enter
   std::string latency_log;     // a file: each page flip's time to the screen (for measuring)
 };

@@ -1,13 +1,18 @@
 // The subtitle bar in a real window on a virtual X screen, with the real lessons: at each prompt
 // of every lesson the bar under the picture shows, pixel for pixel, the subtitle of the place
-// the lesson is at, again when a lesson is started a second time; screenshots carry the bar
-// while it is on and not once F7 has turned it off.
+// the lesson is at, again when a lesson is started a second time, and a lesson folder's own
+// subtitle at each of its prompts when the window follows the folder; screenshots carry the bar
+// while it is on and not once F7 has turned it off; what the window cannot follow it names.
+#include <signal.h>
+
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
+#include <fstream>
 #include <set>
 #include <string>
 
+#include "lesson/glyph_file.h"
 #include "monitor/screenshot.h"
 #include "monitor/subtitle_bar.h"
 #include "platform/posix/display_file.h"
@@ -18,6 +23,11 @@
 #include "tests/support/temp_dir.h"
 
 namespace {
+
+namespace fs = std::filesystem;
+
+// The lesson folders of the demo folder, as the launcher plays them.
+const fs::path kNeutralisation = fs::path(EGA_DEMO_DIR) / "lessons/neutralisation";
 
 constexpr int kWidth = ega::kScreenWidth;  // square pixels at scale 1: the window's width
 
@@ -101,6 +111,18 @@ class SubtitleWindowTest : public MonitorTest {
     return ChildProcess::start(command, options);
   }
 
+  // Follows the lesson folder `dir` as the window does: its places added in this process too,
+  // and its own English subtitles beside the series'.
+  void follow(const fs::path& dir) {
+    std::string error;
+    const std::optional<std::string> name =
+        ega::add_lesson_folder(dir, fs::path(EGA_DEMO_DIR) / lesson::kGlyphFileName, error);
+    ASSERT_TRUE(name.has_value()) << error;
+    ASSERT_TRUE(subtitles::read_lesson_subtitles(read_file(dir / "subtitles/en.txt"), *name,
+                                                 *subtitles_, error))
+        << error;
+  }
+
   // Waits until the lesson waits at prompt n (from 1), then until the window's bar shows the
   // subtitle of that prompt's place, and checks that it does.
   void expect_bar_at_prompt(unsigned long window, int n,
@@ -153,6 +175,7 @@ class SubtitleWindowTest : public MonitorTest {
 
   std::optional<subtitles::Subtitles> subtitles_;
   ega::BarFonts fonts_;
+  std::string error_;
   std::filesystem::path shots_;
   int runs_ = 0;
 };
@@ -196,6 +219,115 @@ TEST_F(SubtitleWindowTest, ShowsTheSubtitleOfTheOtherLessonsAtEveryPrompt) {
     ASSERT_EQ(lesson.wait(kStartLimit), 0) << prompts->program;
   }
   EXPECT_TRUE(monitor.running());
+}
+
+// A lesson folder that the window follows (--lesson DIR), played by the lesson program: at each
+// prompt the bar shows the folder's own subtitle of the place.
+TEST_F(SubtitleWindowTest, ShowsALessonFoldersOwnSubtitleAtEveryPrompt) {
+  REQUIRE_BUILT(built_demo("lesson"));
+  follow(kNeutralisation);
+  unsigned long window = 0;
+  ChildProcess monitor = start_monitor(
+      {"--square", "--integer", "--subtitles", "en", "--lesson", kNeutralisation.string()}, window);
+  ASSERT_NE(window, 0u);
+  ChildProcess lesson = start_lesson("neutralisation");
+  for (int n = 1; n <= kNeutralisationPrompts.prompts(); ++n) {
+    SCOPED_TRACE("neutralisation, prompt " + std::to_string(n));
+    expect_bar_at_prompt(window, n, kNeutralisationPrompts);
+    ASSERT_TRUE(lesson.write_input("\r"));
+  }
+  ASSERT_EQ(lesson.wait(kStartLimit), 0);
+  EXPECT_TRUE(monitor.running());
+}
+
+// The launcher's --lesson DIR opens its window following DIR: the bar shows the folder's title.
+TEST_F(SubtitleWindowTest, TheLauncherOpensItsWindowFollowingTheLessonFolderItPlays) {
+  REQUIRE_BUILT(built_demo("series"));
+  REQUIRE_BUILT(built_demo("lesson"));
+  follow(kNeutralisation);
+  ChildOptions options = child_options();
+  options.folder = EGA_DEMO_DIR;
+  options.output = ChildOutput::kTogether;
+  ChildProcess series = ChildProcess::start(
+      {built_demo("series").string(), "--subtitles", "en", "--lesson", kNeutralisation.string()},
+      options);
+  const ega::Picture want =
+      ega::render_bar(subtitles_->of(kNeutralisationPrompts.at(1)), ega::kAspectWidth,
+                      ega::bar_height(ega::kAspectWidth), fonts_, error_);
+  ASSERT_TRUE(error_.empty()) << error_;
+  ASSERT_GT(text_pixels(want), 100);
+  std::int32_t pid = 0;
+  ASSERT_TRUE(eventually(
+      [&] {
+        const ega::Display display = open_display();
+        pid = std::atomic_ref<std::int32_t>(display.header().monitor_pid).load();
+        return pid != 0 && ega::monitor_attached(display.header());
+      },
+      kStartLimit))
+      << series.output();
+  const unsigned long window = window_of_monitor(pid);
+  ASSERT_NE(window, 0u);
+  EXPECT_TRUE(eventually(
+      [&] {
+        const std::optional<ega::Picture> shown = screen_.capture(window);
+        return shown && rows_of(*shown, ega::kAspectHeight, want.height) == want;
+      },
+      kStartLimit))
+      << "the bar does not show the lesson folder's title; the launcher said: " << series.output();
+  series.signal(SIGTERM);
+  EXPECT_NE(series.wait(kSeriesLimit), -1);
+}
+
+// What the window cannot follow it names on standard error, and opens all the same: the lesson
+// still plays, without subtitles where it has none.
+TEST_F(SubtitleWindowTest, NamesALessonFolderItCannotFollowAndOpensAllTheSame) {
+  const fs::path empty = folder_ / "empty";
+  fs::create_directory(empty);
+  const fs::path broken = folder_ / "broken";
+  fs::create_directory(broken);
+  std::ofstream(broken / "lesson.txt") << "title\nbogus\n";
+  const fs::path mute = folder_ / "mute";
+  fs::copy(kNeutralisation, mute, fs::copy_options::recursive);
+  fs::remove_all(mute / "subtitles");
+  const fs::path short_of_one = folder_ / "acids";
+  fs::copy(kNeutralisation, short_of_one, fs::copy_options::recursive);
+  const std::string text = read_file(kNeutralisation / "subtitles/en.txt");
+  std::ofstream(short_of_one / "subtitles/en.txt") << text.substr(0, text.find("[stage 9]"));
+  const fs::path dissolve = fs::path(EGA_DEMO_DIR) / "lessons/dissolve";
+  struct Case {
+    fs::path folder;
+    std::string message;
+  };
+  const Case cases[] = {
+      {empty, "ega monitor: " + (empty / "lesson.txt").string() + ": cannot be read (is " +
+                  empty.string() + " a lesson folder?)\n"},
+      {broken, "ega monitor: " + (broken / "lesson.txt").string() + ": line 2: "},
+      {mute, "ega monitor: " + (mute / "subtitles/en.txt").string() +
+                 " cannot be read (the bar stays empty in the lesson mute)\n"},
+      {short_of_one, "ega monitor: " + (short_of_one / "subtitles/en.txt").string() +
+                         ": no section [stage 9]; every place of the lesson needs its subtitle "
+                         "(the bar stays empty in the lesson acids)\n"},
+      {dissolve, "ega monitor: the lesson folder " + dissolve.string() +
+                     " has the name of the series' own lesson dissolve: the bar follows that "
+                     "lesson, with the series' subtitles\n"},
+  };
+  std::string output;
+  EXPECT_EQ(run_command({built_tool("ega-monitor").string(), "--lesson"},
+                        {.output = ChildOutput::kTogether}, kStartLimit, &output),
+            2);
+  EXPECT_TRUE(output.starts_with("ega monitor: --lesson needs a lesson folder\n")) << output;
+  for (const Case& row : cases) {
+    SCOPED_TRACE(row.folder.string());
+    ChildOptions options = child_options();
+    options.output = ChildOutput::kSeparate;
+    ChildProcess monitor = ChildProcess::start(
+        {built_tool("ega-monitor").string(), "--subtitles", "en", "--lesson", row.folder.string()},
+        options);
+    EXPECT_TRUE(monitor.wait_for_errors(row.message)) << monitor.output();
+    EXPECT_NE(window_of_monitor(monitor.pid()), 0u) << "the window did not open";
+    monitor.signal(SIGTERM);
+    EXPECT_EQ(monitor.wait(kStartLimit), 0);
+  }
 }
 
 TEST_F(SubtitleWindowTest, AWindowOpenedHalfwayShowsWhereTheLessonIsOnceF7TurnsTheBarOn) {

@@ -24,7 +24,7 @@ namespace fs = std::filesystem;
 using subtitles::Added;
 using subtitles::Place;
 
-constexpr int kCompiledPlaces = 9 + 12 + 9;  // dissolve, cells, balance
+constexpr int kCompiledPlaces = 9 + 12 + 9;       // dissolve, cells, balance
 constexpr int kNeutralisationPlaces = 1 + 9 + 1;  // its title, nine stages, its conclusion
 
 const fs::path kFolder = fs::path(EGA_SOURCE_DIR) / "lessons/neutralisation";
@@ -94,9 +94,9 @@ class AddedLesson : public testing::Test {
 TEST_F(AddedLesson, ItsPlacesAreNamedAfterItsFolderAndFollowTheCompiledOnes) {
   ASSERT_EQ(subtitles::place_count(), kCompiledPlaces + kNeutralisationPlaces);
   const std::vector<std::string_view> names = {
-      "neutralisation: title",   "neutralisation: stage 1", "neutralisation: stage 2",
-      "neutralisation: stage 3", "neutralisation: stage 4", "neutralisation: stage 5",
-      "neutralisation: stage 6", "neutralisation: stage 7", "neutralisation: stage 8",
+      "neutralisation: title",      "neutralisation: stage 1", "neutralisation: stage 2",
+      "neutralisation: stage 3",    "neutralisation: stage 4", "neutralisation: stage 5",
+      "neutralisation: stage 6",    "neutralisation: stage 7", "neutralisation: stage 8",
       "neutralisation: conclusion", "neutralisation: stage 9"};
   for (int n = 0; n < kNeutralisationPlaces; ++n) {
     const Place place = subtitles::place_at(kCompiledPlaces + n);
@@ -196,8 +196,8 @@ TEST_F(AddedLesson, ItsOwnSubtitleFileGivesItsPlaces) {
             std::vector<std::string>{"The Process of Dissolving"});
   for (int n = 0; n < subtitles::place_count(); ++n) {
     if (subtitles::lesson_of(subtitles::place_at(n)) == "second") continue;
-    EXPECT_FALSE(read->of(subtitles::place_at(n)).empty()) << subtitles::place_name(
-        subtitles::place_at(n));
+    EXPECT_FALSE(read->of(subtitles::place_at(n)).empty())
+        << subtitles::place_name(subtitles::place_at(n));
   }
 }
 
@@ -234,8 +234,9 @@ TEST_F(AddedLesson, ItsSubtitleFileIsRefusedWithAMessageAndNothingLost) {
        "neutralisation", "no section [stage 9]; every place of the lesson needs its subtitle"},
       {"a place twice", lesson_file("[stage 3]\nagain\n"), "neutralisation",
        "line 23: [stage 3] again; each place has one section"},
-      {"a lesson never added", lesson_file(), "acids", "no lesson 'acids' has places to give "
-                                                       "subtitles"},
+      {"a lesson never added", lesson_file(), "acids",
+       "no lesson 'acids' has places to give "
+       "subtitles"},
       {"no lesson's name", "[title]\nx\n", "", "no lesson '' has places to give subtitles"},
   };
   std::string error;
@@ -251,11 +252,11 @@ TEST_F(AddedLesson, ItsSubtitleFileIsRefusedWithAMessageAndNothingLost) {
               std::vector<std::string>{"line of stage 9"});
   }
   // The series' file names only the compiled lessons' places.
-  EXPECT_FALSE(subtitles::read_subtitles(
-                   read_file(fs::path(EGA_SOURCE_DIR) / "data/subtitles/en.txt") +
-                       "[neutralisation: title]\nx\n",
-                   error)
-                   .has_value());
+  EXPECT_FALSE(
+      subtitles::read_subtitles(read_file(fs::path(EGA_SOURCE_DIR) / "data/subtitles/en.txt") +
+                                    "[neutralisation: title]\nx\n",
+                                error)
+          .has_value());
   EXPECT_TRUE(error.find("unknown place [neutralisation: title]") != std::string::npos) << error;
 }
 

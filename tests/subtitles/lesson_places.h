@@ -63,6 +63,21 @@ inline const LessonPrompts kBalancePrompts = {"balance", {
     "conclusion",  // 8: the conclusion line stands
     "stage 7",     // 9: the conclusion caption
 }};
+// A lesson folder's (lessons/neutralisation), once its places are added (subtitles::add_lesson).
+inline const LessonPrompts kNeutralisationPrompts = {"neutralisation", {
+    "title",       // 1: the title screen
+    "stage 1",     // 2: the acid and the burette, the legend
+    "stage 2",     // 3: the ions of hydrochloric acid
+    "stage 3",     // 4: the first drop
+    "stage 4",     // 5: H+ and OH- form water, heat
+    "stage 5",     // 6: the second drop
+    "stage 5",     // 7: the third, under the same captions
+    "stage 6",     // 8: the end point
+    "stage 7",     // 9: one drop more: pink
+    "stage 8",     // 10: the spectators
+    "conclusion",  // 11: the conclusion line stands
+    "stage 9",     // 12: the conclusion caption
+}};
 // clang-format on
 
 inline const std::vector<const LessonPrompts*> kSeriesPrompts = {&kDissolvePrompts, &kCellsPrompts,

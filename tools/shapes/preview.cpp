@@ -196,7 +196,8 @@ int preview_folder(std::vector<std::string> args) {
   std::signal(SIGTERM, on_interrupt);
   pid_t monitor = -1;
   if (window && !display_status(ega_tool).monitor) {
-    monitor = start({ega_tool.string(), "monitor"}, {});
+    // Its subtitle bar (F7) follows the folder too, with the folder's own subtitles.
+    monitor = start({ega_tool.string(), "monitor", "--lesson", dir.string()}, {});
     for (int tries = 0; tries < 50 && !display_status(ega_tool).monitor; ++tries) {
       std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
