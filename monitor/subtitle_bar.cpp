@@ -208,29 +208,30 @@ std::optional<subtitles::Subtitles> read_subtitle_file(const std::filesystem::pa
   return read;
 }
 
-std::filesystem::path lesson_glyph_file() {
+std::filesystem::path run_time_folder() {
   const std::filesystem::path self = own_folder();
-  const std::filesystem::path beside = self / "demo" / lesson::kGlyphFileName;
-  const std::filesystem::path installed = self / EGA_DATA_FROM_PROGRAMS / lesson::kGlyphFileName;
+  const std::filesystem::path beside = self / "demo";
+  const std::filesystem::path installed = self / EGA_DATA_FROM_PROGRAMS;
   std::error_code failed;
-  if (!std::filesystem::exists(beside, failed) && std::filesystem::exists(installed, failed)) {
+  if (!std::filesystem::exists(beside / lesson::kGlyphFileName, failed) &&
+      std::filesystem::exists(installed / lesson::kGlyphFileName, failed)) {
     return installed.lexically_normal();
   }
   return beside;
 }
 
-std::optional<std::string> add_lesson_folder(const std::filesystem::path& dir,
-                                             const std::filesystem::path& glyph_file,
-                                             std::string& error) {
-  const std::optional<std::string> bytes = read_text_file(glyph_file, kMaxGlyphFileBytes, error);
-  lesson::GlyphFile glyphs;
+bool read_glyph_file(const std::filesystem::path& path, lesson::GlyphFile& glyphs,
+                     std::string& error) {
+  const std::optional<std::string> bytes = read_text_file(path, kMaxGlyphFileBytes, error);
+  if (!bytes) return false;
   std::string fault;
-  if (!bytes || !lesson::decode_glyph_file(*bytes, glyphs, fault)) {
-    if (bytes) error = glyph_file.string() + ": " + fault;
-    error = "the lesson folder " + dir.string() +
-            " cannot be followed without the glyph file: " + error;
-    return std::nullopt;
-  }
+  if (lesson::decode_glyph_file(*bytes, glyphs, fault)) return true;
+  error = path.string() + ": " + fault;
+  return false;
+}
+
+std::optional<std::string> add_lesson_folder(const std::filesystem::path& dir,
+                                             const lesson::GlyphFile& glyphs, std::string& error) {
   lesson::LessonFolder folder;
   if (!lesson::read_lesson_folder(dir.string(), glyphs, folder, error)) return std::nullopt;
   const lesson::Lesson table = lesson::folder_lesson(folder, glyphs, "", "");
@@ -256,8 +257,20 @@ std::filesystem::path lesson_subtitle_file(const std::filesystem::path& dir,
 }
 
 bool SubtitleBar::follow_lesson_folder(const std::filesystem::path& dir, std::string& error) {
-  const std::optional<std::string> lesson = add_lesson_folder(dir, lesson_glyph_file(), error);
+  if (!glyphs_) {
+    auto glyphs = std::make_unique<lesson::GlyphFile>();
+    const std::filesystem::path file = run_time_folder() / lesson::kGlyphFileName;
+    if (!read_glyph_file(file, *glyphs, error)) {
+      error = "the lesson folder " + dir.string() +
+              " cannot be followed without the glyph file: " + error;
+      return false;
+    }
+    glyphs_ = std::move(glyphs);
+  }
+  const std::optional<std::string> lesson = add_lesson_folder(dir, *glyphs_, error);
   if (!lesson) return false;
+  std::erase_if(folders_,
+                [&lesson](const FollowedFolder& followed) { return followed.lesson == *lesson; });
   folders_.push_back({dir, *lesson});
   subtitles_.reset();  // read again, with the folder's own, when the bar is turned on
   return true;

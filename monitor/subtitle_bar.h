@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "lesson/glyph_file.h"
 #include "platform/machine/display.h"
 #include "platform/machine/picture.h"
 #include "subtitles/places.h"
@@ -66,17 +67,25 @@ std::optional<subtitles::Subtitles> read_subtitle_file(const std::filesystem::pa
 // fault, when they cannot be.
 std::optional<subtitles::Subtitles> load_subtitles(const std::string& language, std::string& error);
 
-// The glyph file that lesson folders draw their captions from: GB2312.FNT of the demo folder
-// (build/demo beside the monitor in the build; installed, the data folder).
-std::filesystem::path lesson_glyph_file();
+// The folder of the series' run-time files: the demo folder (build/demo beside the monitor in
+// the build; installed, the data folder). The glyph file of the lesson folders (GB2312.FNT)
+// lies there, and the lesson folders of the series in its lessons/.
+std::filesystem::path run_time_folder();
 
-// Reads the lesson folder `dir` (its lesson.txt, through the lesson folder reader, with the glyph
-// file of `glyph_file`) and adds its places to those the bar follows. Its lesson's name, or
-// nothing with `error` naming the folder and what is wrong: no lesson.txt, one that does not
-// read, a glyph file missing or damaged, or the name of a lesson of the series' own.
+// The lessons of the series written as folders (menu choices 2 and 3), in lessons/ of the
+// run-time folder: the bar follows them in every window.
+inline constexpr const char* kSeriesLessonFolders[] = {"cells", "balance"};
+
+// Reads the glyph file at `path`; false, with `error` naming it and the fault, when it cannot be.
+bool read_glyph_file(const std::filesystem::path& path, lesson::GlyphFile& glyphs,
+                     std::string& error);
+
+// Reads the lesson folder `dir` (its lesson.txt, through the lesson folder reader, its captions
+// through `glyphs`) and adds its places to those the bar follows. Its lesson's name, or nothing
+// with `error` naming the folder and what is wrong: no lesson.txt, one that does not read, or
+// the name of a lesson compiled into the series.
 std::optional<std::string> add_lesson_folder(const std::filesystem::path& dir,
-                                             const std::filesystem::path& glyph_file,
-                                             std::string& error);
+                                             const lesson::GlyphFile& glyphs, std::string& error);
 
 // The subtitle file in `language` of a lesson folder: DIR/subtitles/LANG.txt. NOTE: `language`
 // must be a language name (subtitles::is_language_name).
@@ -88,9 +97,10 @@ std::filesystem::path lesson_subtitle_file(const std::filesystem::path& dir,
 class SubtitleBar {
  public:
   bool on() const { return on_; }
-  // Follows the lesson folder `dir` too: its places are added now (add_lesson_folder), and its
-  // own subtitle file is read beside the series' whenever subtitles are loaded. False, with
-  // `error` set, when the folder cannot be read; the bar goes on without it.
+  // Follows the lesson folder `dir` too: its places are added now (add_lesson_folder, with the
+  // glyph file of the run-time folder, read once), and its own subtitle file is read beside the
+  // series' whenever subtitles are loaded; a folder of a lesson followed already takes its
+  // place. False, with `error` set, when the folder cannot be read; the bar goes on without it.
   bool follow_lesson_folder(const std::filesystem::path& dir, std::string& error);
   // Turns the bar on in `language`, loading its subtitles and the font the first time; false,
   // with `error` set and the bar left off, when they cannot be loaded. A lesson folder whose
@@ -111,6 +121,7 @@ class SubtitleBar {
 
   bool on_ = false;
   std::vector<FollowedFolder> folders_;
+  std::unique_ptr<lesson::GlyphFile> glyphs_;
   std::string language_;
   std::optional<subtitles::Subtitles> subtitles_;
   std::unique_ptr<BarFonts> fonts_;

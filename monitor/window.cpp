@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <optional>
@@ -857,7 +858,11 @@ int run_monitor(const MonitorOptions& options) {
   monitor.view = options.view;
   monitor.language = options.subtitles.empty() ? kDefaultLanguage : options.subtitles;
   // A lesson folder that cannot be followed is said and left out: its lesson still plays.
-  for (const std::string& folder : options.lesson_folders) {
+  std::vector<std::filesystem::path> folders;
+  for (const char* name : kSeriesLessonFolders)
+    folders.push_back(run_time_folder() / "lessons" / name);
+  folders.insert(folders.end(), options.lesson_folders.begin(), options.lesson_folders.end());
+  for (const std::filesystem::path& folder : folders) {
     if (!monitor.bar.follow_lesson_folder(folder, error)) {
       std::fprintf(stderr, "ega monitor: %s\n", error.c_str());
     }

@@ -10,8 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "balance/lesson.h"
-#include "cells/lesson.h"
 #include "dissolve/lesson.h"
 #include "glyphs/glyphs.h"
 #include "platform/graphics/graph.h"
@@ -241,8 +239,7 @@ bool is_page(Page page) {
 }  // namespace
 
 std::span<const lesson::Lesson* const> lessons() {
-  static const std::array<const lesson::Lesson*, 3> kLessons = {
-      &dissolve::the_lesson(), &cells::the_lesson(), &balance::the_lesson()};
+  static const std::array<const lesson::Lesson*, 1> kLessons = {&dissolve::the_lesson()};
   return kLessons;
 }
 

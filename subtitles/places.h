@@ -17,14 +17,16 @@ namespace subtitles {
 
 // A place of a lesson: its title screen, one of its caption stages, or its conclusion line
 // while it stands. The places are numbered from 1 through the lessons in order, the compiled
-// ones first (dissolve, cells, balance), then those added at run time (add_lesson) in the order
-// they were added; each lesson's places in the order it reaches them: the title, then its
-// caption stages as its runs first show them, the conclusion right after the first run it is
-// written before. kNone is no place. NOTE: adding a lesson of a name that is there already may
-// renumber the places after it; a host keeps a place's name, not its number, across one.
+// one first (dissolve), then those added at run time (add_lesson: the lesson folders, cells and
+// balance among them) in the order they were added; each lesson's places in the order it reaches
+// them: the title, then its caption stages as its runs first show them, the conclusion right after
+// the first run it is written before. kNone is no place. NOTE: adding a lesson of a name that is
+// there already may renumber the places after it; a host keeps a place's name, not its number,
+// across one.
 enum class Place : std::uint16_t { kNone = 0 };
 
-// The compiled lessons whose captions are followed, in the series' order.
+// The compiled lessons whose captions are followed, in the series' order: dissolve, whose
+// tables are the program's.
 std::span<const lesson::Lesson* const> lessons();
 
 // What add_lesson did with a lesson's places.

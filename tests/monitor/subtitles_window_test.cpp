@@ -115,8 +115,10 @@ class SubtitleWindowTest : public MonitorTest {
   // and its own English subtitles beside the series'.
   void follow(const fs::path& dir) {
     std::string error;
-    const std::optional<std::string> name =
-        ega::add_lesson_folder(dir, fs::path(EGA_DEMO_DIR) / lesson::kGlyphFileName, error);
+    ASSERT_TRUE(
+        ega::read_glyph_file(fs::path(EGA_DEMO_DIR) / lesson::kGlyphFileName, glyphs_, error))
+        << error;
+    const std::optional<std::string> name = ega::add_lesson_folder(dir, glyphs_, error);
     ASSERT_TRUE(name.has_value()) << error;
     ASSERT_TRUE(subtitles::read_lesson_subtitles(read_file(dir / "subtitles/en.txt"), *name,
                                                  *subtitles_, error))
@@ -175,6 +177,7 @@ class SubtitleWindowTest : public MonitorTest {
 
   std::optional<subtitles::Subtitles> subtitles_;
   ega::BarFonts fonts_;
+  lesson::GlyphFile glyphs_;
   std::string error_;
   std::filesystem::path shots_;
   int runs_ = 0;
@@ -204,7 +207,11 @@ TEST_F(SubtitleWindowTest, ShowsTheSubtitleOfTheLessonsPlaceAtEveryPrompt) {
   EXPECT_TRUE(monitor.running());
 }
 
+// The series' other lessons, the lesson folders lessons/cells and lessons/balance, which every
+// window follows: their own subtitles at every prompt.
 TEST_F(SubtitleWindowTest, ShowsTheSubtitleOfTheOtherLessonsAtEveryPrompt) {
+  for (const char* name : ega::kSeriesLessonFolders)
+    follow(fs::path(EGA_DEMO_DIR) / "lessons" / name);
   unsigned long window = 0;
   ChildProcess monitor = start_monitor({"--square", "--integer", "--subtitles", "en"}, window);
   ASSERT_NE(window, 0u);

@@ -24,7 +24,7 @@ namespace fs = std::filesystem;
 using subtitles::Added;
 using subtitles::Place;
 
-constexpr int kCompiledPlaces = 9 + 12 + 9;       // dissolve, cells, balance
+constexpr int kCompiledPlaces = 9;                // dissolve's
 constexpr int kNeutralisationPlaces = 1 + 9 + 1;  // its title, nine stages, its conclusion
 
 const fs::path kFolder = fs::path(EGA_SOURCE_DIR) / "lessons/neutralisation";
@@ -199,6 +199,29 @@ TEST_F(AddedLesson, ItsOwnSubtitleFileGivesItsPlaces) {
     EXPECT_FALSE(read->of(subtitles::place_at(n)).empty())
         << subtitles::place_name(subtitles::place_at(n));
   }
+}
+
+// Every lesson folder of lessons/, its places added as the window adds them (dissolve's are the
+// compiled lesson's): each of its subtitle files gives every place of its lesson.
+TEST_F(AddedLesson, EveryLessonFoldersSubtitleFilesGiveEveryPlaceOfItsLesson) {
+  int files = 0;
+  for (const auto& entry : fs::directory_iterator(fs::path(EGA_SOURCE_DIR) / "lessons")) {
+    SCOPED_TRACE(entry.path().string());
+    const std::unique_ptr<FolderLesson> read = read_folder(entry.path());
+    const Added added = subtitles::add_lesson(read->table);
+    EXPECT_TRUE(added == Added::kAdded || added == Added::kUnchanged ||
+                (added == Added::kNameTaken && read->folder.name == "dissolve"));
+    EXPECT_TRUE(fs::exists(entry.path() / "subtitles/en.txt")) << "English comes first";
+    for (const auto& file : fs::directory_iterator(entry.path() / "subtitles")) {
+      std::string error;
+      subtitles::Subtitles subtitles;
+      EXPECT_TRUE(subtitles::read_lesson_subtitles(read_file(file.path()), read->folder.name,
+                                                   subtitles, error))
+          << file.path() << ": " << error;
+      ++files;
+    }
+  }
+  EXPECT_GE(files, 4);
 }
 
 // A file of the lesson's places, each with one line, `extra` appended; `prefix` before each

@@ -79,6 +79,3 @@ inline const LessonPrompts kNeutralisationPrompts = {"neutralisation", {
     "stage 9",     // 12: the conclusion caption
 }};
 // clang-format on
-
-inline const std::vector<const LessonPrompts*> kSeriesPrompts = {&kDissolvePrompts, &kCellsPrompts,
-                                                                 &kBalancePrompts};

@@ -14,6 +14,7 @@
 #include "platform/posix/display_file.h"
 #include "subtitles/places.h"
 #include "tests/subtitles/lesson_places.h"
+#include "tests/subtitles/series_lessons.h"
 #include "tests/support/child_process.h"
 #include "tests/support/temp_dir.h"
 
@@ -116,9 +117,10 @@ TEST_F(LessonPlaces, EveryPromptShowsItsPlaceInEveryRunHoweverTheEntersCome) {
   EXPECT_EQ(place_at_prompt(prompts), subtitles::Place::kNone);
 }
 
-// The other lessons of the series, each played once: every prompt shows its own place, none of
-// another lesson's.
+// The other lessons of the series, lesson folders whose places are added as the window adds
+// them, each played once: every prompt shows its own place, none of another lesson's.
 TEST_F(LessonPlaces, EveryPromptOfTheOtherLessonsShowsItsPlace) {
+  ASSERT_EQ(series_lesson_folders().size(), 2u);
   for (const LessonPrompts* lesson : {&kCellsPrompts, &kBalancePrompts}) {
     ChildProcess run = start_lesson(lesson->program);
     for (int n = 1; n <= lesson->prompts(); ++n) {

@@ -10,6 +10,7 @@
 #include "subtitles/places.h"
 #include "tests/dissolve/dissolve_test_support.h"
 #include "tests/dissolve/frame_player.h"
+#include "tests/subtitles/series_lessons.h"
 
 using namespace dissolve;
 using namespace lesson;
@@ -52,12 +53,16 @@ class Places : public testing::Test {
   }
 };
 
-// Every caption stage of every lesson, drawn alone on page 0 by the engine from the lesson's
-// table, is its place: its lines, the last column of a sentence under the highlighted word written
-// right after it, and its legend's names.
+// Every caption stage of every lesson, the compiled one's and the series' lesson folders',
+// drawn alone on page 0 by the engine from the lesson's table, is its place: its lines, the last
+// column of a sentence under the highlighted word written right after it, and its legend's
+// names.
 TEST_F(Places, EachStageOfEveryLessonDrawnAloneIsItsPlace) {
+  std::vector<const lesson::Lesson*> every(subtitles::lessons().begin(),
+                                           subtitles::lessons().end());
+  every.insert(every.end(), series_lesson_folders().begin(), series_lesson_folders().end());
   int stages = 0;
-  for (const lesson::Lesson* lesson : subtitles::lessons()) {
+  for (const lesson::Lesson* lesson : every) {
     use_glyph_table(lesson->glyphs);
     for (const CaptionArea& area : lesson->caption_areas) {
       const std::string name = std::string(lesson->name) + ": stage " + std::to_string(area.stage);

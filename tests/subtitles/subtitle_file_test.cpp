@@ -1,6 +1,6 @@
 // The subtitle file reader: what it takes, what it refuses and how it says so; and the real
-// subtitle files of data/subtitles, each a line for every place and no line for a place that
-// does not exist.
+// subtitle files of data/subtitles, each a line for every place of the compiled lesson and no
+// line for a place that does not exist. (The lesson folders' own files: added_lesson_test.cpp.)
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -42,8 +42,8 @@ TEST(SubtitleFile, ReadsEveryPlaceWithItsLinesInOrder) {
   ASSERT_TRUE(read.has_value()) << error;
   EXPECT_EQ(read->of(subtitles::place_at(0)),
             (std::vector<std::string>{"The Process", "second line"}));
-  EXPECT_EQ(read->of(*subtitles::place_named("cells: stage 10")),
-            (std::vector<std::string>{"line of cells: stage 10"}));
+  EXPECT_EQ(read->of(*subtitles::place_named("dissolve: stage 7")),
+            (std::vector<std::string>{"line of dissolve: stage 7"}));
   EXPECT_TRUE(read->of(Place::kNone).empty());
 }
 
@@ -75,33 +75,38 @@ TEST_P(SubtitleFileRefuses, WithAMessageNamingTheLine) {
   EXPECT_EQ(error, GetParam().error);
 }
 
-const std::string kPlacesOfBalance =
-    "[balance: title], [balance: stage 1], [balance: stage 2], [balance: stage 3], "
-    "[balance: stage 4], [balance: stage 5], [balance: stage 6], [balance: conclusion], "
-    "[balance: stage 7]";
+const std::string kPlacesOfDissolve =
+    "[dissolve: title], [dissolve: stage 1], [dissolve: stage 2], [dissolve: stage 3], "
+    "[dissolve: stage 4], [dissolve: stage 5], [dissolve: stage 6], [dissolve: conclusion], "
+    "[dissolve: stage 7]";
 
 // The line after the complete file.
-const std::string kLineAfter = std::to_string(2 * 30 + 1);
+const std::string kLineAfter = std::to_string(2 * 9 + 1);
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, SubtitleFileRefuses,
     testing::Values(
         Malformed{"TextBeforeAPlace", "# x\nhello\n" + complete_file(),
                   "line 2: a subtitle line before the first [place]"},
-        Malformed{"UnknownPlace", complete_file("[balance: stage 8]\nx\n"),
+        Malformed{"UnknownPlace", complete_file("[dissolve: stage 8]\nx\n"),
                   "line " + kLineAfter +
-                      ": unknown place [balance: stage 8]; the places of "
-                      "balance are " +
-                      kPlacesOfBalance},
+                      ": unknown place [dissolve: stage 8]; the places of "
+                      "dissolve are " +
+                      kPlacesOfDissolve},
         Malformed{"UnknownLesson", complete_file("[stage 1]\nx\n"),
                   "line " + kLineAfter +
                       ": unknown place [stage 1]; a place is named after its "
-                      "lesson (dissolve, cells, balance), such as [dissolve: stage 1]"},
-        Malformed{"RepeatedPlace", complete_file("[cells: stage 3]\nagain\n"),
-                  "line " + kLineAfter + ": [cells: stage 3] again; each place has one section"},
+                      "lesson (dissolve), such as [dissolve: stage 1]"},
+        Malformed{"RepeatedPlace", complete_file("[dissolve: stage 3]\nagain\n"),
+                  "line " + kLineAfter + ": [dissolve: stage 3] again; each place has one section"},
         Malformed{"MissingPlace",
-                  complete_file().substr(0, complete_file().find("[balance: stage 7]")),
-                  "no section [balance: stage 7]; every place of the lessons needs its subtitle"},
+                  complete_file().substr(0, complete_file().find("[dissolve: stage 7]")),
+                  "no section [dissolve: stage 7]; every place of the lessons needs its subtitle"},
+        // The lesson folders' places are theirs: the series' file names none of them.
+        Malformed{"PlaceOfALessonFolder", complete_file("[cells: stage 3]\nx\n"),
+                  "line " + kLineAfter +
+                      ": unknown place [cells: stage 3]; a place is named after its "
+                      "lesson (dissolve), such as [dissolve: stage 1]"},
         Malformed{"PlaceWithoutLines",
                   "[dissolve: title]\n# only a comment\n" + file_without_title(),
                   "[dissolve: title] has no lines"},
@@ -128,7 +133,7 @@ TEST(SubtitleFile, SplitsALineIntoPlainAndEmphasisedPieces) {
 }
 
 TEST(SubtitlePlaces, NamesGoBothWays) {
-  ASSERT_EQ(subtitles::place_count(), 9 + 12 + 9);
+  ASSERT_EQ(subtitles::place_count(), 9);  // dissolve's: no lesson folder is added here
   for (int n = 0; n < subtitles::place_count(); ++n) {
     const Place place = subtitles::place_at(n);
     EXPECT_EQ(subtitles::place_named(subtitles::place_name(place)), place);
@@ -162,9 +167,7 @@ TEST(SubtitleFiles, GiveALineForEveryPlaceOfTheLessonAndNoOther) {
   EXPECT_TRUE(std::filesystem::exists(folder / "en.txt")) << "English comes first";
   EXPECT_GE(files, 1);
   std::set<Place> shown;
-  for (const LessonPrompts* lesson : kSeriesPrompts) {
-    for (int n = 1; n <= lesson->prompts(); ++n) shown.insert(lesson->at(n));
-  }
+  for (int n = 1; n <= kDissolvePrompts.prompts(); ++n) shown.insert(kDissolvePrompts.at(n));
   EXPECT_FALSE(shown.contains(Place::kNone)) << "a prompt's place that the lessons lack";
   EXPECT_EQ(shown.size(), static_cast<std::size_t>(subtitles::place_count()))
       << "a place of the subtitle files that no prompt of a lesson shows";
