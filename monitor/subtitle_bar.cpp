@@ -13,6 +13,7 @@
 #include <system_error>
 
 #include "lesson/folder.h"
+#include "platform/machine/shared_field.h"
 #include "platform/posix/install_layout.h"
 #include "subtitles/bar_rows.h"
 
@@ -276,23 +277,31 @@ bool SubtitleBar::follow_lesson_folder(const std::filesystem::path& dir, std::st
   return true;
 }
 
+std::string SubtitleBar::read_folder_subtitles(subtitles::Subtitles& into,
+                                               const std::string& language) const {
+  std::string warning;
+  for (const FollowedFolder& folder : folders_) {
+    const std::filesystem::path path = lesson_subtitle_file(folder.dir, language);
+    std::string fault;
+    const std::optional<std::string> text =
+        read_text_file(path, subtitles::kMaxSubtitleFileBytes, fault);
+    if (text && !subtitles::read_lesson_subtitles(*text, folder.lesson, into, fault)) {
+      fault = path.string() + ": " + fault;
+    }
+    if (!fault.empty()) {
+      warning += (warning.empty() ? "" : "; ") + fault + " (the bar stays empty in the lesson " +
+                 folder.lesson + ")";
+    }
+  }
+  return warning;
+}
+
 bool SubtitleBar::turn_on(const std::string& language, std::string& error, std::string& warning) {
   if (!subtitles_ || language != language_) {
     std::optional<subtitles::Subtitles> loaded = load_subtitles(language, error);
     if (!loaded) return false;
-    for (const FollowedFolder& folder : folders_) {
-      const std::filesystem::path path = lesson_subtitle_file(folder.dir, language);
-      std::string fault;
-      const std::optional<std::string> text =
-          read_text_file(path, subtitles::kMaxSubtitleFileBytes, fault);
-      if (text && !subtitles::read_lesson_subtitles(*text, folder.lesson, *loaded, fault)) {
-        fault = path.string() + ": " + fault;
-      }
-      if (!fault.empty()) {
-        warning += (warning.empty() ? "" : "; ") + fault + " (the bar stays empty in the lesson " +
-                   folder.lesson + ")";
-      }
-    }
+    warning = read_folder_subtitles(*loaded, language);
+    said_ = warning;
     subtitles_ = std::move(loaded);
     language_ = language;
     drawn_ = false;
@@ -303,7 +312,27 @@ bool SubtitleBar::turn_on(const std::string& language, std::string& error, std::
   return true;
 }
 
+void SubtitleBar::follow_new_program(const DisplayMemory& memory) {
+  const std::int32_t program = load_shared(memory.header.program_pid);
+  if (program == 0 || program == program_) return;
+  program_ = program;
+  if (folders_.empty()) return;
+  // Read again: a folder saved since (shapes preview plays it again at each save) is followed
+  // as it is now. What cannot be read is said once, until it changes.
+  std::string said;
+  for (const FollowedFolder& folder : folders_) {
+    std::string error;
+    if (!add_lesson_folder(folder.dir, *glyphs_, error)) said += (said.empty() ? "" : "; ") + error;
+  }
+  const std::string warning = read_folder_subtitles(*subtitles_, language_);
+  said += (said.empty() || warning.empty() ? "" : "; ") + warning;
+  if (!said.empty() && said != said_) std::fprintf(stderr, "ega monitor: %s\n", said.c_str());
+  said_ = said;
+  drawn_ = false;
+}
+
 const Picture& SubtitleBar::picture(const DisplayMemory& memory, int width, int height) {
+  follow_new_program(memory);
   const subtitles::Place place = subtitles::place_on_display(memory);
   if (drawn_ && place == place_ && picture_.width == width && picture_.height == height) {
     return picture_;

@@ -107,7 +107,8 @@ class SubtitleBar {
   // subtitles cannot be read is named in `warning` (the bar is on, and empty in that lesson).
   bool turn_on(const std::string& language, std::string& error, std::string& warning);
   void turn_off() { on_ = false; }
-  // The bar for the display's place, width x height pixels. NOTE: only while on.
+  // The bar for the display's place, width x height pixels; when another program has started
+  // on the display since, the lesson folders followed are read again first. NOTE: only while on.
   const Picture& picture(const DisplayMemory& memory, int width, int height);
   // The place shown by the last picture.
   subtitles::Place place() const { return place_; }
@@ -119,9 +120,16 @@ class SubtitleBar {
     std::string lesson;
   };
 
+  // The subtitle files of the folders followed, read into `into`: what cannot be read, or "".
+  std::string read_folder_subtitles(subtitles::Subtitles& into, const std::string& language) const;
+  // Reads the folders followed again when the display's program is not the one it was.
+  void follow_new_program(const DisplayMemory& memory);
+
   bool on_ = false;
   std::vector<FollowedFolder> folders_;
   std::unique_ptr<lesson::GlyphFile> glyphs_;
+  std::int32_t program_ = 0;  // the display's program when the folders were last read
+  std::string said_;          // what was last said of the folders that cannot be read
   std::string language_;
   std::optional<subtitles::Subtitles> subtitles_;
   std::unique_ptr<BarFonts> fonts_;

@@ -1,7 +1,8 @@
 // What the page calls in each module for its subtitle bar: the place of the lesson that the
 // module's display shows, the lines of the subtitle files embedded in the module
-// (/subtitles/LANG.txt), read and recognised by the same code as the window's, and the bar's
-// rows, set by the window's own row setter with the page's measure of its text.
+// (/subtitles/LANG.txt, and /lessons/NAME/subtitles/LANG.txt of the series' lessons written as
+// folders), read and recognised by the same code as the window's, and the bar's rows, set by the
+// window's own row setter with the page's measure of its text.
 #include <emscripten.h>
 
 #include <cstdio>
@@ -11,6 +12,8 @@
 #include <string_view>
 #include <vector>
 
+#include "balance/lesson.h"
+#include "cells/lesson.h"
 #include "platform/browser/browser_display.h"
 #include "subtitles/bar_rows.h"
 #include "subtitles/places.h"
@@ -29,6 +32,32 @@ struct FileCloser {
   void operator()(std::FILE* file) const { std::fclose(file); }
 };
 std::string answer;  // what the last call hands the page, NUL-terminated UTF-8
+
+// The series' lessons beside dissolve, cells and balance, added in every module in the same
+// order before any place is asked for, so that a place has one number in all of them (the page
+// asks one module for the place and another for its lines). Their tables are the compiled ones
+// the lessons module plays; their subtitles come from their lesson folders.
+constexpr const char* kAddedLessons[] = {"cells", "balance"};
+
+void add_series_lessons() {
+  static const bool added = [] {
+    subtitles::add_lesson(cells::the_lesson());
+    subtitles::add_lesson(balance::the_lesson());
+    return true;
+  }();
+  (void)added;
+}
+
+// The text of the embedded file at `path`, at most `limit` bytes and one more; nothing when it
+// is missing.
+std::optional<std::string> read_embedded(const std::string& path, std::size_t limit) {
+  // C's files, not the C++ streams, whose locale machinery adds some 250 KiB to each module.
+  const std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
+  if (!file) return std::nullopt;
+  std::string text(limit + 1, '\0');
+  text.resize(std::fread(text.data(), 1, text.size(), file.get()));
+  return text;
+}
 
 // `text` as a JSON string.
 void append_json_string(std::string& out, std::string_view text) {
@@ -67,24 +96,32 @@ EMSCRIPTEN_KEEPALIVE const char* ega_subtitles_load(const char* language) {
     answer = "'" + name + "' is no language name (such as en)";
     return answer.c_str();
   }
+  add_series_lessons();
   const std::string path = "/subtitles/" + name + ".txt";
-  // C's files, not the C++ streams, whose locale machinery adds some 250 KiB to each module.
-  const std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
-  if (!file) {
+  const std::optional<std::string> text = read_embedded(path, subtitles::kMaxSubtitleFileBytes);
+  if (!text) {
     answer = "no subtitles in '" + name + "'";
     return answer.c_str();
   }
-  std::string text(subtitles::kMaxSubtitleFileBytes + 1, '\0');
-  text.resize(std::fread(text.data(), 1, text.size(), file.get()));
   std::string error;
-  loaded = subtitles::read_subtitles(text, error);
+  loaded = subtitles::read_subtitles(*text, error);
   answer = loaded ? "" : path + ": " + error;
+  // A lesson folder without subtitles in this language shows none in its places.
+  for (const char* lesson : kAddedLessons) {
+    const std::string own = "/lessons/" + std::string(lesson) + "/subtitles/" + name + ".txt";
+    const std::optional<std::string> lines = read_embedded(own, subtitles::kMaxSubtitleFileBytes);
+    if (loaded && lines && !subtitles::read_lesson_subtitles(*lines, lesson, *loaded, error)) {
+      answer = own + ": " + error;
+      loaded.reset();
+    }
+  }
   return answer.c_str();
 }
 
 // The place that the display shows: 0 none, else 1 to place_count(), the lessons' places in
 // the series' order.
 EMSCRIPTEN_KEEPALIVE int ega_subtitle_place() {
+  add_series_lessons();
   return static_cast<int>(subtitles::place_on_display(ega::browser_display()));
 }
 

@@ -2,14 +2,21 @@
 // the window and the page run it at every change of the picture. The input is two pages of
 // colour numbers, run-length coded as pairs of bytes (a colour, then how many more pixels of it
 // follow), so that the seeds are real screens of the lessons and a mutation changes a stroke of
-// a caption rather than noise. Whatever the pages hold, the answer is no place or one of the
-// lessons' places, each page order is answered, and a page of the wrong size shows nothing.
+// a caption rather than noise (scripts/make-fuzz-seeds writes them). The places are dissolve's
+// and those of the series' lesson folders, cells and balance, added as the window adds them.
+// Whatever the pages hold, the answer is no place or one of the lessons' places, each page
+// order is answered, and a page of the wrong size shows nothing.
 #include <array>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
 #include <vector>
 
+#include "lesson/folder.h"
 #include "platform/machine/display.h"
 #include "subtitles/places.h"
 #include "tests/fuzz/fuzz_support.h"
@@ -50,6 +57,23 @@ bool is_place(subtitles::Place place) {
 }
 
 }  // namespace
+
+// Adds the places of lessons/cells and lessons/balance, read with the build's glyph file.
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  lesson::GlyphFile glyphs;
+  std::ifstream in(std::filesystem::path(EGA_DEMO_DIR) / lesson::kGlyphFileName, std::ios::binary);
+  const std::string bytes(std::istreambuf_iterator<char>(in), {});
+  std::string error;
+  check(lesson::decode_glyph_file(bytes, glyphs, error));
+  for (const char* name : {"cells", "balance"}) {
+    lesson::LessonFolder folder;
+    const std::filesystem::path dir = std::filesystem::path(EGA_SOURCE_DIR) / "lessons" / name;
+    check(lesson::read_lesson_folder(dir.string(), glyphs, folder, error));
+    check(subtitles::add_lesson(lesson::folder_lesson(folder, glyphs, "", "")) ==
+          subtitles::Added::kAdded);
+  }
+  return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   decode(data, size);

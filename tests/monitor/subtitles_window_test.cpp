@@ -285,6 +285,44 @@ TEST_F(SubtitleWindowTest, TheLauncherOpensItsWindowFollowingTheLessonFolderItPl
   EXPECT_NE(series.wait(kSeriesLimit), -1);
 }
 
+// A folder saved while the window follows it, as in shapes preview: once its lesson starts
+// again, the bar follows the folder as it is now, its new title and the new subtitle.
+TEST_F(SubtitleWindowTest, FollowsALessonFolderEditedBeforeItsLessonStartsAgain) {
+  REQUIRE_BUILT(built_demo("lesson"));
+  const fs::path dir = folder_ / "acids";
+  fs::copy(kNeutralisation, dir, fs::copy_options::recursive);
+  unsigned long window = 0;
+  ChildProcess monitor = start_monitor(
+      {"--square", "--integer", "--subtitles", "en", "--lesson", dir.string()}, window);
+  ASSERT_NE(window, 0u);
+  const auto play_to_title = [&] {
+    follow(dir);
+    shots_ = folder_ / ("shots-" + std::to_string(++runs_));
+    ChildOptions options = child_options();
+    options.folder = EGA_DEMO_DIR;
+    options.environment.push_back("EGA_SNAPSHOTS=" + shots_.string());
+    ChildProcess lesson =
+        ChildProcess::start({built_demo("lesson").string(), dir.string()}, options);
+    expect_bar_at_prompt(window, 1, {"acids", {"title"}});
+    lesson.signal(SIGTERM);
+    lesson.wait(kStartLimit);
+  };
+  play_to_title();
+  // The title's first character in another colour, and its subtitle in other words.
+  std::string lesson_text = read_file(dir / "lesson.txt");
+  lesson_text.replace(lesson_text.find("char 30,25 red"), 14, "char 30,25 green");
+  std::ofstream(dir / "lesson.txt", std::ios::binary) << lesson_text;
+  std::string subtitle_text = read_file(dir / "subtitles/en.txt");
+  subtitle_text.replace(subtitle_text.find("Acid-Base Neutralisation"), 24,
+                        "Acids and Bases, Edited");
+  std::ofstream(dir / "subtitles/en.txt", std::ios::binary) << subtitle_text;
+  play_to_title();
+  EXPECT_EQ(
+      subtitles_->of(subtitles::place_named("acids: title").value_or(subtitles::Place::kNone)),
+      std::vector<std::string>{"Acids and Bases, Edited"});
+  EXPECT_TRUE(monitor.running());
+}
+
 // What the window cannot follow it names on standard error, and opens all the same: the lesson
 // still plays, without subtitles where it has none.
 TEST_F(SubtitleWindowTest, NamesALessonFolderItCannotFollowAndOpensAllTheSame) {

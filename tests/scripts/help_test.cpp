@@ -26,6 +26,7 @@ const char* const kScripts[] = {
     "scripts/package",
     "scripts/build-web",
     "scripts/make-references",
+    "scripts/make-fuzz-seeds",
     "tools/series",
     "scripts/measure-first-run",
 };

@@ -414,20 +414,27 @@ test('a stop given during a pause is seen at once', async () => {
   await page.close();
 });
 
-// The subtitle file as the test reads it: each place's lines, the emphasis marks left out.
+// The subtitle files as the test reads them: each place's lines, the emphasis marks left out;
+// the series' file, and those of the lesson folders cells and balance, whose sections are named
+// without the lesson's name.
 function subtitleLines(language) {
   const lines = {};
-  let place = null;
-  const text = fs.readFileSync(path.join(root, 'data', 'subtitles', `${language}.txt`), 'utf8');
-  for (const raw of text.split('\n')) {
-    const line = raw.trim();
-    if (line === '' || line.startsWith('#')) continue;
-    const section = line.match(/^\[(.*)\]$/);
-    if (section) {
-      place = section[1].trim();
-      lines[place] = [];
-    } else {
-      lines[place].push(line.replaceAll('*', ''));
+  const files = [['', path.join(root, 'data', 'subtitles', `${language}.txt`)]];
+  for (const lesson of ['cells', 'balance']) {
+    files.push([`${lesson}: `, path.join(root, 'lessons', lesson, 'subtitles', `${language}.txt`)]);
+  }
+  for (const [prefix, file] of files) {
+    let place = null;
+    for (const raw of fs.readFileSync(file, 'utf8').split('\n')) {
+      const line = raw.trim();
+      if (line === '' || line.startsWith('#')) continue;
+      const section = line.match(/^\[(.*)\]$/);
+      if (section) {
+        place = prefix + section[1].trim();
+        lines[place] = [];
+      } else {
+        lines[place].push(line.replaceAll('*', ''));
+      }
     }
   }
   return lines;
