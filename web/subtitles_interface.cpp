@@ -33,19 +33,22 @@ struct FileCloser {
 };
 std::string answer;  // what the last call hands the page, NUL-terminated UTF-8
 
-// The series' lessons beside dissolve, cells and balance, added in every module in the same
-// order before any place is asked for, so that a place has one number in all of them (the page
-// asks one module for the place and another for its lines). Their tables are the compiled ones
-// the lessons module plays; their subtitles come from their lesson folders.
-constexpr const char* kAddedLessons[] = {"cells", "balance"};
+// The series' lessons beside dissolve, their places added in every module in the same order
+// before any place is asked for, so that a place has one number in all of them (the page asks
+// one module for the place and another for its lines): the compiled tables that the lessons
+// module plays, with the subtitles of their lesson folders.
+struct AddedLesson {
+  const char* name;
+  const lesson::Lesson& (*table)();
+};
+constexpr AddedLesson kAddedLessons[] = {{"cells", cells::the_lesson},
+                                         {"balance", balance::the_lesson}};
 
 void add_series_lessons() {
-  static const bool added = [] {
-    subtitles::add_lesson(cells::the_lesson());
-    subtitles::add_lesson(balance::the_lesson());
+  [[maybe_unused]] static const bool added = [] {
+    for (const AddedLesson& lesson : kAddedLessons) subtitles::add_lesson(lesson.table());
     return true;
   }();
-  (void)added;
 }
 
 // The text of the embedded file at `path`, at most `limit` bytes and one more; nothing when it
@@ -107,10 +110,10 @@ EMSCRIPTEN_KEEPALIVE const char* ega_subtitles_load(const char* language) {
   loaded = subtitles::read_subtitles(*text, error);
   answer = loaded ? "" : path + ": " + error;
   // A lesson folder without subtitles in this language shows none in its places.
-  for (const char* lesson : kAddedLessons) {
-    const std::string own = "/lessons/" + std::string(lesson) + "/subtitles/" + name + ".txt";
+  for (const AddedLesson& lesson : kAddedLessons) {
+    const std::string own = "/lessons/" + std::string(lesson.name) + "/subtitles/" + name + ".txt";
     const std::optional<std::string> lines = read_embedded(own, subtitles::kMaxSubtitleFileBytes);
-    if (loaded && lines && !subtitles::read_lesson_subtitles(*lines, lesson, *loaded, error)) {
+    if (loaded && lines && !subtitles::read_lesson_subtitles(*lines, lesson.name, *loaded, error)) {
       answer = own + ": " + error;
       loaded.reset();
     }
