@@ -71,10 +71,10 @@
 
 #include <charconv>
 #include <filesystem>
-#include <fstream>
 
 #include "lesson/equations.h"
 #include "lesson/scenes.h"
+#include "lesson/text_file.h"
 #include "platform/graphics/graph.h"
 
 namespace lesson {
@@ -401,6 +401,10 @@ class Reader {
       throw Problem{"the text is " + std::to_string(bytes.size() / 2) +
                     " characters long; at most 127 are kept"};
     }
+    for (std::size_t i = 0; i + 1 < bytes.size(); i += kGlyphCodeBytes) {
+      folder_.glyph_codes.insert(static_cast<std::uint16_t>(
+          static_cast<std::uint8_t>(bytes[i]) << 8 | static_cast<std::uint8_t>(bytes[i + 1])));
+    }
     return ShortText(bytes);
   }
 
@@ -673,21 +677,24 @@ bool read_lesson_folder(const std::string& dir, const GlyphFile& glyphs, LessonF
   std::filesystem::path path(dir);
   folder.name = (path.has_filename() ? path : path.parent_path()).filename().string();
   const std::string file = (path / kLessonFileName).string();
-  std::ifstream in(file, std::ios::binary);
-  if (!in) {
+  std::string bytes;
+  if (!read_whole_file(file, bytes)) {
     error = file + ": cannot be read (is " + dir + " a lesson folder?)";
     return false;
   }
   read_sprite_names(dir, folder.sprite_numbers);
   Reader reader(glyphs, folder);
-  std::string text;
+  std::string_view text;
+  std::size_t at = 0;
   int line = 0;
   try {
-    while (std::getline(in, text)) {
+    while (next_line(bytes, at, text)) {
       ++line;
-      if (!text.empty() && text.back() == '\r') text.pop_back();
-      if (const std::size_t hash = text.find('#'); hash != std::string::npos) text.resize(hash);
-      Words words(text);
+      if (!text.empty() && text.back() == '\r') text.remove_suffix(1);
+      if (const std::size_t hash = text.find('#'); hash != std::string::npos) {
+        text = text.substr(0, hash);
+      }
+      Words words{std::string(text)};
       if (words.at_end()) continue;
       reader.statement(line, words);
     }

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -123,6 +124,7 @@ struct LessonFolder {
   std::vector<Addition> addition_table;  // formulas point into `additions`
   int largest_step = 0;
   std::map<std::string, int> sprite_numbers;  // from the names of sprites/NN-name.txt
+  std::set<std::uint16_t> glyph_codes;        // of every character its texts use, GB2312
 };
 
 // Reads DIR/lesson.txt (and the names of DIR/sprites) into `folder`; false with `error` as

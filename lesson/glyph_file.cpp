@@ -44,6 +44,10 @@ char32_t next_character(std::string_view text, std::size_t& at) {
   return value;
 }
 
+void put_little_endian(std::string& out, std::uint32_t value, int count) {
+  for (int i = 0; i < count; ++i) out.push_back(static_cast<char>(value >> (8 * i) & 0xFF));
+}
+
 }  // namespace
 
 bool decode_glyph_file(std::string_view bytes, GlyphFile& glyphs, std::string& error) {
@@ -75,15 +79,38 @@ bool decode_glyph_file(std::string_view bytes, GlyphFile& glyphs, std::string& e
   return true;
 }
 
-void load_glyph_file(GlyphFile& glyphs, int invalid_exit_code) {
-  ByteFile file = open_bytes(kGlyphFileName, ByteAccess::kReadOnly);
+std::string encode_glyph_file(const GlyphFile& glyphs, const std::set<std::uint16_t>& codes) {
+  std::map<std::uint16_t, char32_t> character_of;
+  for (const auto& [character, code] : glyphs.gb2312) character_of.emplace(code, character);
+  std::string records;
+  std::uint32_t count = 0;
+  // The glyphs stand in increasing code already; the subset keeps their order.
+  for (std::size_t n = 0; n < glyphs.codes.size() / kGlyphCodeBytes; ++n) {
+    const auto code =
+        static_cast<std::uint16_t>(glyphs.codes[2 * n] << 8 | glyphs.codes[2 * n + 1]);
+    const auto found = character_of.find(code);
+    if (!codes.contains(code) || found == character_of.end()) continue;
+    put_little_endian(records, found->second, 4);
+    records.push_back(static_cast<char>(glyphs.codes[2 * n]));
+    records.push_back(static_cast<char>(glyphs.codes[2 * n + 1]));
+    records.append(reinterpret_cast<const char*>(glyphs.table.data()) + n * kGlyphBytes,
+                   kGlyphBytes);
+    ++count;
+  }
+  std::string out(kGlyphFileSignature);
+  put_little_endian(out, count, 2);
+  return out + records;
+}
+
+void load_glyph_file(GlyphFile& glyphs, int invalid_exit_code, const char* path) {
+  ByteFile file = open_bytes(path, ByteAccess::kReadOnly);
   std::string bytes;
   bytes.reserve(static_cast<std::size_t>(file.size));
   while (!at_end(file)) bytes.push_back(static_cast<char>(read_byte(file)));
   close_bytes(file);
   std::string error;
   if (!decode_glyph_file(bytes, glyphs, error)) {
-    write_line(std::string(kGlyphFileName) + ": " + error);
+    write_line(std::string(path) + ": " + error);
     end_program(invalid_exit_code);
   }
 }

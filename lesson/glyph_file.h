@@ -10,11 +10,13 @@
 //     4..5        its GB2312 code, lead byte first
 //     6..37       its 16 x 16 picture: 16 row words as glyphs/glyphs.h lays out a glyph
 // Written at build time by tools/glyphgen (--glyph-file) from guob16.pcf.gz, the font of the
-// programs' own glyph tables, so a character looks the same in every lesson.
+// programs' own glyph tables, so a character looks the same in every lesson; a packed lesson
+// carries one of the same layout holding only the characters its texts use (encode_glyph_file).
 #pragma once
 
 #include <cstdint>
 #include <map>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -41,10 +43,15 @@ struct GlyphFile {
 // Decodes the bytes of a glyph file; false with `error` saying what is wrong.
 bool decode_glyph_file(std::string_view bytes, GlyphFile& glyphs, std::string& error);
 
-// Reads "GB2312.FNT" from the current folder through the runtime's byte reader. A missing
-// file (2) or one cut short (100) ends the program with the runtime error report; one that is
-// no glyph file ends it with a message and `invalid_exit_code`.
-void load_glyph_file(GlyphFile& glyphs, int invalid_exit_code);
+// The bytes of a glyph file holding the glyphs of `glyphs` whose GB2312 codes are in `codes`
+// (codes it does not hold are left out), in increasing code as the layout has them.
+std::string encode_glyph_file(const GlyphFile& glyphs, const std::set<std::uint16_t>& codes);
+
+// Reads the glyph file `path` ("GB2312.FNT" of the current folder unless given) through the
+// runtime's byte reader. A missing file (2) or one cut short (100) ends the program with the
+// runtime error report; one that is no glyph file ends it with a message and
+// `invalid_exit_code`.
+void load_glyph_file(GlyphFile& glyphs, int invalid_exit_code, const char* path = kGlyphFileName);
 
 // A UTF-8 text as the GB2312 bytes that write_glyphs draws; false with `bad` set to the first
 // character the glyph file does not hold (or to U+FFFD for bytes that are no UTF-8).

@@ -3,9 +3,10 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 
 #include "lesson/folder.h"
+#include "lesson/glyph_file.h"
+#include "lesson/text_file.h"
 
 namespace lesson {
 namespace {
@@ -42,7 +43,7 @@ bool is_plain_text_name(std::string_view name) {
 }  // namespace
 
 bool is_pack_path(std::string_view path) {
-  if (path == kLessonFileName || path == kStoryFileName) return true;
+  if (path == kLessonFileName || path == kStoryFileName || path == kGlyphFileName) return true;
   for (std::string_view folder : {std::string_view("sprites/"), std::string_view("subtitles/")}) {
     if (path.starts_with(folder)) return is_plain_text_name(path.substr(folder.size()));
   }
@@ -73,9 +74,10 @@ bool decode_pack(std::string_view bytes, std::vector<PackedFile>& files, std::st
   }
   get(bytes, at, 2, version);
   get(bytes, at, 2, count);
-  if (version != kPackVersion) {
-    error = "a packed lesson of version " + std::to_string(version) + ", not " +
-            std::to_string(kPackVersion);
+  if (version < kOldestPackVersion || version > kPackVersion) {
+    error = "a packed lesson of version " + std::to_string(version) + "; versions " +
+            std::to_string(kOldestPackVersion) + " to " + std::to_string(kPackVersion) +
+            " are read here";
     return false;
   }
   for (std::uint32_t n = 0; n < count; ++n) {
@@ -125,12 +127,12 @@ bool read_folder_files(const std::string& dir, std::vector<PackedFile>& files, s
   }
   std::sort(paths.begin(), paths.end());
   for (const std::string& path : paths) {
-    std::ifstream in(fs::path(dir) / path, std::ios::binary);
-    if (!in) {
+    PackedFile file{path, ""};
+    if (!read_whole_file((fs::path(dir) / path).string(), file.contents)) {
       error = (fs::path(dir) / path).string() + ": cannot be read";
       return false;
     }
-    files.push_back({path, std::string(std::istreambuf_iterator<char>(in), {})});
+    files.push_back(std::move(file));
   }
   return true;
 }
@@ -141,10 +143,7 @@ bool write_folder_files(const std::string& dir, const std::vector<PackedFile>& f
     const fs::path path = fs::path(dir) / file.path;
     std::error_code ignored;
     fs::create_directories(path.parent_path(), ignored);
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << file.contents;
-    out.close();
-    if (!out) {
+    if (!write_whole_file(path.string(), file.contents)) {
       error = path.string() + ": cannot be written";
       return false;
     }

@@ -3,12 +3,14 @@
 //
 // Layout (numbers little-endian):
 //   bytes 0..7   the signature "LESSONPK"
-//   bytes 8..9   the version, 1
+//   bytes 8..9   the version: 2 (1, without the glyph file, is read too)
 //   bytes 10..11 N, the number of files
 //   then N files, each:
 //     2 bytes    L, the length of its path
 //     L bytes    its path inside the folder, UTF-8, parts joined by "/": lesson.txt, story.txt,
-//                sprites/NN-name.txt or subtitles/LANG.txt
+//                sprites/NN-name.txt, subtitles/LANG.txt, or GB2312.FNT: a glyph file
+//                (glyph_file.h) of only the characters the lesson's texts use, so that a pack
+//                plays where the glyph file of every character is not at hand (the page)
 //     4 bytes    S, the length of its contents
 //     S bytes    its contents
 // Nothing follows the last file. A reader takes only the paths above, so that a pack can never
@@ -23,7 +25,8 @@
 namespace lesson {
 
 inline constexpr std::string_view kPackSignature = "LESSONPK";
-inline constexpr std::uint16_t kPackVersion = 1;
+inline constexpr std::uint16_t kPackVersion = 2;
+inline constexpr std::uint16_t kOldestPackVersion = 1;
 
 struct PackedFile {
   std::string path;

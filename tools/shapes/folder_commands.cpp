@@ -3,6 +3,7 @@
 
 #include <stdlib.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -199,6 +200,11 @@ int pack_folder(std::vector<std::string> args) {
     std::cerr << "shapes pack: " << error << "\n";
     return kFolderExitProblems;
   }
+  // The glyphs of the characters its texts use, which the page has no other way to draw.
+  packed.push_back({lesson::kGlyphFileName, lesson::encode_glyph_file(glyphs, folder.glyph_codes)});
+  std::sort(
+      packed.begin(), packed.end(),
+      [](const lesson::PackedFile& a, const lesson::PackedFile& b) { return a.path < b.path; });
   std::ofstream out(output, std::ios::binary | std::ios::trunc);
   out << lesson::encode_pack(packed);
   out.close();
@@ -206,8 +212,8 @@ int pack_folder(std::vector<std::string> args) {
     std::cerr << "shapes pack: " << output << ": cannot be written\n";
     return kFolderExitProblems;
   }
-  std::cout << "shapes pack: " << output << " holds the " << packed.size() << " files of " << dir
-            << "\n";
+  std::cout << "shapes pack: " << output << " holds the " << packed.size() - 1 << " files of "
+            << dir << " and the glyphs of its " << folder.glyph_codes.size() << " characters\n";
   return 0;
 }
 

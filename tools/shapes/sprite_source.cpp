@@ -13,11 +13,10 @@
 #include <algorithm>
 #include <charconv>
 #include <filesystem>
-#include <fstream>
 #include <map>
-#include <sstream>
 #include <string_view>
 
+#include "lesson/text_file.h"
 #include "tools/shapes/messages.h"
 
 namespace shapes {
@@ -33,6 +32,15 @@ std::string trim_right(std::string text) {
 bool parse_int(std::string_view text, int& value) {
   const auto [end, problem] = std::from_chars(text.data(), text.data() + text.size(), value);
   return problem == std::errc{} && end == text.data() + text.size();
+}
+
+// The whole number that `text` starts with, perhaps signed, whatever follows it (as a stream's
+// >> reads one); false when it starts with none.
+bool parse_leading_int(std::string_view text, int& value) {
+  const bool plus = text.starts_with('+');
+  const char* first = text.data() + (plus ? 1 : 0);
+  if (plus && text.size() > 1 && text[1] == '-') return false;
+  return std::from_chars(first, text.data() + text.size(), value).ec == std::errc{};
 }
 
 // "NN-name.txt" gives number NN and name "name".
@@ -115,11 +123,11 @@ KeywordReader keyword_line(const std::string& line, Section section, std::string
 
 // A legend line: a character and its colour number 0..15.
 bool read_legend_line(const std::string& line, PictureText& text, std::string& problem) {
-  std::istringstream fields(line);
-  std::string symbol;
+  const std::vector<std::string> fields = lesson::split_words(line);
+  const std::string symbol = fields.empty() ? "" : fields[0];
   int colour = -1;
-  fields >> symbol >> colour;
-  if (symbol.size() != 1 || symbol == "#" || !fields || colour < 0 || colour > 15) {
+  if (fields.size() >= 2) parse_leading_int(fields[1], colour);
+  if (symbol.size() != 1 || symbol == "#" || colour < 0 || colour > 15) {
     problem = "a legend line is a character and a colour number 0..15";
     return false;
   }
@@ -132,13 +140,14 @@ bool read_legend_line(const std::string& line, PictureText& text, std::string& p
 }
 
 // Reads the lines of the file up to the end of the picture into `text`.
-bool read_lines(std::istream& in, const std::string& path, PictureText& text, SpriteSource& sprite,
-                std::string& error) {
-  std::string line;
+bool read_lines(std::string_view bytes, const std::string& path, PictureText& text,
+                SpriteSource& sprite, std::string& error) {
+  std::string_view raw;
+  std::size_t at = 0;
   int line_number = 0;
-  while (std::getline(in, line)) {
+  while (lesson::next_line(bytes, at, raw)) {
     ++line_number;
-    line = trim_right(line);
+    const std::string line = trim_right(std::string(raw));
     if (line.starts_with("#")) continue;
     if (text.section != Section::kPicture && line.empty()) continue;
     std::string problem;
@@ -224,13 +233,13 @@ bool read_sprite_source(const std::string& path, SpriteSource& sprite, std::stri
     error = path + ": the name is not NN-name.txt";
     return false;
   }
-  std::ifstream in(path);
-  if (!in) {
+  std::string bytes;
+  if (!lesson::read_whole_file(path, bytes)) {
     error = path + ": cannot be read";
     return false;
   }
   PictureText text;
-  return read_lines(in, path, text, sprite, error) && paint_pixels(path, text, sprite, error) &&
+  return read_lines(bytes, path, text, sprite, error) && paint_pixels(path, text, sprite, error) &&
          place_anchor(path, text, sprite, error);
 }
 

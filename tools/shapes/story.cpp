@@ -37,14 +37,14 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <optional>
-#include <sstream>
 #include <string_view>
 
+#include "lesson/text_file.h"
 #include "tools/shapes/messages.h"
 
 namespace shapes {
@@ -106,11 +106,36 @@ bool parse_int(std::string_view text, int& value) {
   return problem == std::errc{} && end == text.data() + text.size() && !text.empty();
 }
 
-// A plain finite number of at most kLargestNumber either way.
+// True for a number as the story writes one: perhaps a minus, digits with at most one point
+// among or after them, perhaps an exponent (e, perhaps a sign, digits).
+bool is_plain_number(std::string_view text) {
+  const auto is_digit = [&](std::size_t at) {
+    return at < text.size() && text[at] >= '0' && text[at] <= '9';
+  };
+  std::size_t at = text.starts_with('-') ? 1 : 0;
+  bool digits = false;
+  bool point = false;
+  for (; is_digit(at) || (at < text.size() && text[at] == '.' && !point); ++at) {
+    digits = digits || is_digit(at);
+    point = point || text[at] == '.';
+  }
+  if (!digits) return false;
+  if (at < text.size() && (text[at] == 'e' || text[at] == 'E')) {
+    ++at;
+    if (at < text.size() && (text[at] == '+' || text[at] == '-')) ++at;
+    if (!is_digit(at)) return false;
+    while (is_digit(at)) ++at;
+  }
+  return at == text.size();
+}
+
+// A plain finite number of at most kLargestNumber either way. Read by strtod in the C locale
+// that every program here keeps, since the browser build's standard library has no
+// std::from_chars for a double.
 bool parse_number(std::string_view text, double& value) {
-  const auto [end, problem] = std::from_chars(text.data(), text.data() + text.size(), value);
-  return problem == std::errc{} && end == text.data() + text.size() && !text.empty() &&
-         std::isfinite(value) && std::fabs(value) <= kLargestNumber;
+  if (!is_plain_number(text)) return false;
+  value = std::strtod(std::string(text).c_str(), nullptr);
+  return std::isfinite(value) && std::fabs(value) <= kLargestNumber;
 }
 
 bool parse_pair(std::string_view text, double& x, double& y) {
@@ -292,30 +317,24 @@ bool read_story(const std::string& path, Story& story, std::string& error) {
     return false;
   }
   errno = 0;
-  std::ifstream in(path);
-  if (!in) {
+  std::string bytes;
+  if (!lesson::read_whole_file(path, bytes)) {
     error = path + ": cannot be read: " + (errno != 0 ? std::strerror(errno) : "unknown reason");
     return false;
   }
   story.path = path;
-  std::string text;
+  std::string_view text;
+  std::size_t at = 0;
   StoryLine line;
-  while (std::getline(in, text)) {
+  while (lesson::next_line(bytes, at, text)) {
     ++line.number;
-    if (const std::size_t hash = text.find('#'); hash != std::string::npos) text.resize(hash);
-    std::istringstream fields(text);
-    line.words.clear();
-    for (std::string word; fields >> word;) line.words.push_back(word);
+    line.words = lesson::split_words(text.substr(0, text.find('#')));
     if (line.words.empty()) continue;
     std::string problem_of_line;
     if (!reader_of(line.words[0])(line, story, problem_of_line)) {
       error = line_message(path, line.number, problem_of_line);
       return false;
     }
-  }
-  if (in.bad()) {
-    error = path + ": cannot be read to its end";
-    return false;
   }
   if (line.number == 0) {
     error = path + ": is empty: a story places the lesson's particles";
