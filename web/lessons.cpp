@@ -1,19 +1,39 @@
-// The three lessons of the series in one module for the page, which names the lesson to run as
-// the program's argument (dissolve, cells or balance): each runs exactly as its own program's
-// main runs it. One module instead of three keeps the page's single file small, since every
+// The lessons of the series in one module for the page, which names the lesson to run as the
+// program's argument: dissolve, cells or balance, each run exactly as its own program's main runs
+// it; or "pack FILE", a lesson packed by `shapes pack` that the page has written into the
+// module's in-memory file system, played by the engine of the `lesson` program with the glyphs
+// the pack carries. One module instead of several keeps the page's single file small, since every
 // module carries the whole machine.
+#include <string>
 #include <string_view>
 
 #include "balance/lesson.h"
 #include "cells/lesson.h"
 #include "dissolve/script.h"
+#include "lesson/folder_player.h"
 #include "lesson/lesson.h"
 #include "platform/runtime/console.h"
+
+namespace {
+
+// Plays the packed lesson `file`; ends the program.
+[[noreturn]] void play_pack(const std::string& file) {
+  static lesson::ReadyLesson ready;
+  if (!lesson::make_lesson_ready(file, lesson::PackGlyphs::kOnlyThePacks, ready)) {
+    end_program(lesson::kExitNoLesson);
+  }
+  lesson::run_lesson(ready.table);
+  end_program(0);
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   const std::string_view lesson = argc > 1 ? argv[1] : "dissolve";
   start_platform();
-  if (lesson == "cells") {
+  if (lesson == "pack" && argc == 3) {
+    play_pack(argv[2]);
+  } else if (lesson == "cells") {
     lesson::run_lesson(cells::the_lesson());
   } else if (lesson == "balance") {
     lesson::run_lesson(balance::the_lesson());

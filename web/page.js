@@ -4,8 +4,9 @@
 // fresh instance of their own, the display carried in before and out after, so that a lesson
 // finds the graphics mode the menu left on. Each module's code is compiled once and only
 // instantiated for every run. The canvas shows what the display shows through the module's
-// renderer; keys go in by the browser's names through the module's key table. Settings in the
-// address:
+// renderer; keys go in by the browser's names through the module's key table. A lesson packed
+// as one file by `shapes pack`, opened with the button or dropped on the page, is played by the
+// lessons module too, and the menu comes back after it. Settings in the address:
 //   ?speed=N       the machine's speed, as EGA_SPEED, from 1/4 to 1000 (2 twice as fast, 1/2
 //                  half as fast); 0 or max skips pauses. Anything else is refused, in words.
 //   ?leave-out=F   runs the programs without their run-time file F, to show what then happens
@@ -98,6 +99,12 @@ const pageAddress = (function () {
   const kKeyFour = 52;
   const kExitStopped = 75;  // a lesson ended by the machine's stop command: the menu again
   const kExitRunAgain = 79;  // a lesson that ends so to be run again on its way to a seek's prompt
+  const kExitNoLesson = 65;  // a packed lesson that does not read (lesson/folder_player.h)
+  // A lesson file opened on the page (`shapes pack DIR OUT`): one larger than this is none (a
+  // lesson's pack is some tens of kilobytes), and it lies in this folder of the module's files.
+  const kLargestPackBytes = 16 * 1024 * 1024;
+  const kPackFolder = '/opened';
+  const kPackChosen = -2;  // the launcher's choice of the lesson file opened, beside the keys
   // The machine's controls (ega_control), by the window's keys: Pause, Ctrl+F10 one frame,
   // Ctrl+F11 slower, Ctrl+F12 faster, Ctrl+F9 stop; and the key press that resumes.
   const kControls = { Pause: 1, F10: 2, F11: 3, F12: 4, F9: 5 };
@@ -185,6 +192,8 @@ const pageAddress = (function () {
     shownBlank: false,  // ... blanked
     choiceWaiter: null, // the launcher, waiting for a key
     restartWaiter: null,// the series' end, waiting for a key or a tap to start again
+    pendingPack: null,  // a lesson file opened, { fileName, name, path, bytes }, to play next
+    packProblem: false, // what stopped the last one is said over the picture
     earlyKeys: [],      // keys pressed before the machine was there, given to it once it is
     screenshots: 0,
     drawPending: false,
@@ -208,6 +217,8 @@ const pageAddress = (function () {
     subtitle: null,  // { place, lines } that the bar shows, while it is on
     draws: 0,        // pictures put on the canvas
     screenshots: 0,  // screenshots saved
+    packs: [],       // { name, code }: every lesson file played, by its name in the module
+    packProblem: null,  // { file, lines } said over the picture while it is
   };
   window.series = record;
 
@@ -332,16 +343,17 @@ const pageAddress = (function () {
   // Runs program `name` on the machine's display, in `module` (one not started yet) or a fresh
   // one; its exit code. A program that ends on its way to a seek's prompt (back, restart) is run
   // again, in a fresh module, until it waits there: the canvas keeps its picture meanwhile.
-  async function run(name, given) {
+  // `pack`, a lesson file opened, is played by the lessons module (name 'pack') from its files.
+  async function run(name, given, pack) {
     state.machine._ega_control(kForgetSeek);
-    let code = await runOnce(name, given);
+    let code = await runOnce(name, given, pack);
     while (code === kExitRunAgain || (code === 0 && state.machine._ega_seek_after_end() === 1)) {
-      code = await runOnce(name, null);
+      code = await runOnce(name, null, pack);
     }
     return code;
   }
 
-  async function runOnce(name, given) {
+  async function runOnce(name, given, pack) {
     const module = given || await createProgram(name);
     let finish = null;
     const ended = new Promise(function (resolve) { finish = resolve; });
@@ -355,6 +367,10 @@ const pageAddress = (function () {
       if (settings.snapshots) record.snapshots.push({ name: name, rgba: render(module) });
     };
     if (module !== state.machine) carryDisplay(state.machine, module);
+    if (pack) {
+      module.FS.mkdir(kPackFolder);
+      module.FS.writeFile(pack.path, pack.bytes);
+    }
     if (settings.leaveOut) {
       try {
         module.FS.unlink('/' + settings.leaveOut);
@@ -371,7 +387,7 @@ const pageAddress = (function () {
     state.running = module;
     state.runningName = name;
     clearOutput();
-    module.callMain(name === 'menu' ? [] : [name]);
+    module.callMain(name === 'menu' ? [] : pack ? ['pack', pack.path] : [name]);
     showControls();
     entry.code = await ended;
     entry.ended = performance.now();
@@ -390,6 +406,7 @@ const pageAddress = (function () {
   // ------------------------------------------------------------------------------------------
   async function nextChoice() {
     for (;;) {
+      if (state.pendingPack) return kPackChosen;
       const key = state.machine._ega_take_key();
       if (key >= 0) return key;
       await new Promise(function (resolve) { state.choiceWaiter = resolve; });
@@ -461,23 +478,106 @@ const pageAddress = (function () {
       }
       state.hint = '';
       showControls();
+      if (choice === 'pack') {
+        await playPack();
+        continue;
+      }
       const lessonCode = await run(choice);
       if (lessonCode !== 0 && lessonCode !== kExitStopped) return programFailed(choice, lessonCode);
     }
   }
 
-  // The menu's choice: a lesson's name, or 'end'; keys that are no choice are passed over.
+  // The menu's choice: a lesson's name, 'pack' for a lesson file opened, or 'end'; keys that are
+  // no choice are passed over.
   async function chooseFromMenu() {
     for (;;) {
       const key = await nextChoice();
-      if (key === kKeyExtended) {
-        await nextChoice();  // the scan code of a key without a character: no choice either
+      if (key === kPackChosen) {
+        return 'pack';
+      } else if (key === kKeyExtended) {
+        // The scan code of a key without a character: no choice either.
+        if (await nextChoice() === kPackChosen) return 'pack';
       } else if (kLessons[key]) {
         return kLessons[key];
       } else if (key === kKeyFour) {
         return 'end';
       }
     }
+  }
+
+  // ------------------------------------------------------------------------------------------
+  // A lesson packed as one file (`shapes pack DIR OUT`), opened with the button or dropped on
+  // the page: the lessons module plays it from its in-memory files, with the glyphs the pack
+  // carries, as soon as the menu waits (a lesson that runs is stopped for it, an ended series
+  // starts again), and the menu comes back after it. What keeps one from playing is said over
+  // the picture until the next key or tap; the page goes on.
+  // ------------------------------------------------------------------------------------------
+  // The pack's name in the module's files, from the file's: letters, digits, '-' and '_' only,
+  // so that no name reaches outside the folder it is written into.
+  function packName(fileName) {
+    const stem = fileName.replace(/\.[^.]*$/, '').replace(/[^A-Za-z0-9_-]+/g, '-').slice(0, 40);
+    return /[A-Za-z0-9]/.test(stem) ? stem : 'lesson';
+  }
+
+  function openLessonFile(file) {
+    if (!file) return;
+    dismissPackProblem();
+    if (file.size > kLargestPackBytes) {
+      showPackProblem(file.name, ['It is ' + Math.round(file.size / 1048576) + ' MB: a lesson ' +
+                                  'packed by shapes pack is some tens of kilobytes.']);
+      return;
+    }
+    file.arrayBuffer().then(function (buffer) {
+      const name = packName(file.name);
+      state.pendingPack = { fileName: file.name, name: name,
+                            path: kPackFolder + '/' + name + '.lesson',
+                            bytes: new Uint8Array(buffer) };
+      if (state.restartWaiter) {
+        startAgain();
+      } else if (state.running && state.runningName !== 'menu') {
+        state.running._ega_control(kControls.F9);  // stopped, the menu takes the pack next
+        showControls();
+      } else {
+        given();
+      }
+    }, function (error) {
+      showPackProblem(file.name, ['It cannot be read: ' + error.message]);
+    });
+  }
+
+  // Plays the lesson file opened; its failure is said over the picture, and the series goes on.
+  async function playPack() {
+    const pack = state.pendingPack;
+    state.pendingPack = null;
+    const code = await run('pack', null, pack);
+    record.packs.push({ name: pack.name, code: code });
+    if (code === 0 || code === kExitStopped) return;
+    // What the lesson engine wrote, the file named as the person knows it.
+    const lines = written.run.map(function (line) {
+      return line.split(pack.path).join(pack.fileName);
+    }).filter(function (line) { return line.trim() !== ''; });
+    if (code !== kExitNoLesson) {
+      lines.push('The lesson stopped: ' + (kEndings[code] || 'it stopped on a fault') +
+                 ' (exit code ' + code + ').');
+    }
+    showPackProblem(pack.fileName, lines);
+  }
+
+  function showPackProblem(fileName, lines) {
+    const shown = ['The lesson file “' + fileName + '” cannot be played.'].concat(
+      lines, ['Make it again with shapes pack. A key or a tap goes back to the menu.']);
+    state.packProblem = true;
+    record.packProblem = { file: fileName, lines: shown };
+    showMessage(shown);
+  }
+
+  // Takes the message of a lesson file away; true when there was one.
+  function dismissPackProblem() {
+    if (!state.packProblem) return false;
+    state.packProblem = false;
+    record.packProblem = null;
+    showMessage(null);
+    return true;
   }
 
   // ------------------------------------------------------------------------------------------
@@ -959,7 +1059,9 @@ const pageAddress = (function () {
     }
     if (kModifierKeys.test(event.code) || event.metaKey) return;
     let taken = true;
-    if (state.restartWaiter) {
+    if (dismissPackProblem()) {
+      // The key only takes the message away.
+    } else if (state.restartWaiter) {
       startAgain();
     } else if (!state.machine) {
       if (!pageKey(event)) {
@@ -994,6 +1096,7 @@ const pageAddress = (function () {
   // gives nothing else; after the series' end it starts it again; on the Enter button, Enter.
   function onPointerUp(event) {
     if (event.target.closest('#panel, #output, #key-list, a, button, input, label')) return;
+    if (event.target.closest('#screen') && dismissPackProblem()) return;
     if (state.restartWaiter) {
       if (event.target.closest('#screen')) startAgain();
       return;
@@ -1041,6 +1144,37 @@ const pageAddress = (function () {
   });
 
   document.getElementById('fullscreen').addEventListener('click', toggleFullscreen);
+  // The lesson file chooser: the button opens the browser's own; once a file is chosen the
+  // keyboard goes back to the lesson.
+  const lessonFile = document.getElementById('lesson-file');
+  document.getElementById('open-lesson').addEventListener('click', function () {
+    lessonFile.click();
+  });
+  lessonFile.addEventListener('change', function () {
+    const file = lessonFile.files[0];
+    lessonFile.value = '';  // so that choosing the same file again plays it again
+    giveFocusBack();
+    openLessonFile(file);
+  });
+  // A lesson file dropped anywhere on the page; the screen is outlined while one is over it.
+  function carriesFiles(event) {
+    return event.dataTransfer && Array.from(event.dataTransfer.types || []).includes('Files');
+  }
+  document.addEventListener('dragover', function (event) {
+    if (!carriesFiles(event)) return;
+    event.preventDefault();
+    event.dataTransfer.dropEffect = 'copy';
+    screen.classList.add('dropping');
+  });
+  document.addEventListener('dragleave', function (event) {
+    if (event.relatedTarget === null) screen.classList.remove('dropping');
+  });
+  document.addEventListener('drop', function (event) {
+    if (!carriesFiles(event)) return;
+    event.preventDefault();
+    screen.classList.remove('dropping');
+    openLessonFile(event.dataTransfer.files[0]);
+  });
   document.getElementById('show-keys').addEventListener('click', function () {
     showKeyList(keyList.hidden);
   });

@@ -95,7 +95,9 @@ std::int64_t time_stood_still_ns() {
 }
 
 void hold_key_read_while_still() {
-  const Paced held = hold_while_still(started_pacer(), *pause_clock, controls());
+  const Paced held = pause_clock == &host_clock
+                         ? hold_while_still(started_pacer(), host_clock, controls())
+                         : hold_while_still(started_pacer(), *pause_clock, controls());
   if (held == Paced::kStopped) end_stopped();
   if (held == Paced::kSeek) take_seek(true);
 }
@@ -116,7 +118,10 @@ void wait_ms(std::uint16_t n) {
   using namespace ega;
   note_pause();
   if (seeking()) return;
-  const Paced paced = pace(started_pacer(), *pause_clock, controls(), n, settings().speed);
+  // The host's own clock as itself, so that its sleep is a direct call (pacing.h).
+  const Paced paced = pause_clock == &host_clock
+                          ? pace(started_pacer(), host_clock, controls(), n, settings().speed)
+                          : pace(started_pacer(), *pause_clock, controls(), n, settings().speed);
   if (paced == Paced::kStopped) end_stopped();
   if (paced == Paced::kSeek) take_seek(false);
 }
