@@ -1,14 +1,13 @@
 // The lessons of the series in one module for the page, which names the lesson to run as the
-// program's argument: dissolve, cells or balance, each run exactly as its own program's main runs
-// it; or "pack FILE", a lesson packed by `shapes pack` that the page has written into the
-// module's in-memory file system, played by the engine of the `lesson` program with the glyphs
-// the pack carries. One module instead of several keeps the page's single file small, since every
-// module carries the whole machine.
+// program's argument: dissolve, run exactly as its own program's main runs it; cells or balance,
+// the lesson folders of choices 2 and 3, packed at build time and embedded (/NAME.lesson); or
+// "pack FILE", a lesson file opened on the page and written into the module's in-memory files.
+// A pack is played by the engine of the `lesson` program with the glyphs it carries. One module
+// instead of several keeps the page's single file small, since every module carries the whole
+// machine.
 #include <string>
 #include <string_view>
 
-#include "balance/lesson.h"
-#include "cells/lesson.h"
 #include "dissolve/script.h"
 #include "lesson/folder_player.h"
 #include "lesson/lesson.h"
@@ -31,14 +30,8 @@ namespace {
 int main(int argc, char** argv) {
   const std::string_view lesson = argc > 1 ? argv[1] : "dissolve";
   start_platform();
-  if (lesson == "pack" && argc == 3) {
-    play_pack(argv[2]);
-  } else if (lesson == "cells") {
-    lesson::run_lesson(cells::the_lesson());
-  } else if (lesson == "balance") {
-    lesson::run_lesson(balance::the_lesson());
-  } else {
-    dissolve::run_demonstration();
-  }
+  if (lesson == "pack" && argc == 3) play_pack(argv[2]);
+  if (lesson == "cells" || lesson == "balance") play_pack("/" + std::string(lesson) + ".lesson");
+  dissolve::run_demonstration();
   end_program(0);
 }
