@@ -96,8 +96,9 @@ bool make_lesson_ready(const std::string& path, PackGlyphs pack_glyphs, ReadyLes
   if (is_packed_lesson(path)) {
     if (!unpack(path, ready.folder, packed_glyphs)) return false;
     if (!packed_glyphs && pack_glyphs == PackGlyphs::kOnlyThePacks) {
-      write_line(path + ": the pack holds no glyphs of its texts (it was packed by an older "
-                        "shapes): pack the lesson again with `shapes pack`");
+      write_line(path +
+                 ": the pack holds no glyphs of its texts (it was packed by an older "
+                 "shapes): pack the lesson again with `shapes pack`");
       return false;
     }
   }
@@ -118,8 +119,7 @@ bool make_lesson_ready(const std::string& path, PackGlyphs pack_glyphs, ReadyLes
   static std::string sprite_file;
   static std::string scene_file;
   if (!write_run_time_files(files, sprite_file, scene_file)) return false;
-  ready.table =
-      folder_lesson(ready.lesson, ready.glyphs, sprite_file.c_str(), scene_file.c_str());
+  ready.table = folder_lesson(ready.lesson, ready.glyphs, sprite_file.c_str(), scene_file.c_str());
   ready.table.data_loaded = remove_temporary_folder;
   return true;
 }

@@ -179,6 +179,7 @@ const pageAddress = (function () {
     language: settings.subtitles || 'en',
     loaded: false,
     place: -1,  // shown in the bar now; -1 none yet
+    source: null,  // the module whose subtitles give its lines and rows
     lines: [],
     size: { width: 0, height: 0, ratio: 1, smallest: 0 },  // the bar's, in device pixels, as laid out
   };
@@ -367,6 +368,7 @@ const pageAddress = (function () {
       if (settings.snapshots) record.snapshots.push({ name: name, rgba: render(module) });
     };
     if (module !== state.machine) carryDisplay(state.machine, module);
+    module.playsPack = Boolean(pack);  // its subtitles are its own (subtitleSource)
     if (pack) {
       module.FS.mkdir(kPackFolder);
       module.FS.writeFile(pack.path, pack.bytes);
@@ -657,8 +659,9 @@ const pageAddress = (function () {
   // with the window's own code: { size, rowHeight, rows: [{ width, pieces: [{ text, emphasised,
   // x, width }] }] }.
   function barRows(width, height, smallest) {
-    const pointer = state.machine._ega_subtitle_rows(subtitles.place, width, height, smallest || 0);
-    return JSON.parse(readText(state.machine, pointer));
+    const source = subtitles.source || state.machine;
+    const pointer = source._ega_subtitle_rows(subtitles.place, width, height, smallest || 0);
+    return JSON.parse(readText(source, pointer));
   }
 
   // The bar's rows as the page shows them: one element a row, its pieces where the module put
@@ -686,12 +689,29 @@ const pageAddress = (function () {
     if (record.subtitle) record.subtitle.rows = set.rows.length;
   }
 
+  // The module whose subtitles give the lines of what `module` shows: a lesson file's own module
+  // once it has read them (it alone knows the lesson's places and holds its subtitle files),
+  // the machine's otherwise.
+  function subtitleSource(module) {
+    if (!module.playsPack) return state.machine;
+    if (module.subtitlesRead === undefined) {
+      writeName(module, subtitles.language);
+      const error = readText(module, module._ega_subtitles_load(module._ega_key_name()));
+      module.subtitlesRead = error === '';
+      const line = 'no subtitles in the lesson file: ' + error;
+      if (error && !written.page.includes(line)) note(line);
+    }
+    return module.subtitlesRead ? module : state.machine;
+  }
+
   function showSubtitle(module) {
     if (!subtitles.on || !loadSubtitles()) return;
+    const source = subtitleSource(module);
     const place = module._ega_subtitle_place();
-    if (place === subtitles.place) return;
+    if (place === subtitles.place && source === subtitles.source) return;
     subtitles.place = place;
-    const text = readText(state.machine, state.machine._ega_subtitle_lines(place));
+    subtitles.source = source;
+    const text = readText(source, source._ega_subtitle_lines(place));
     subtitles.lines = text === '' ? [] : text.split('\n');
     record.subtitle = { place: place, lines: subtitles.lines.slice(), rows: 0 };
     fillBar();
@@ -700,6 +720,7 @@ const pageAddress = (function () {
   function setSubtitles(on) {
     subtitles.on = on;
     subtitles.place = -1;
+    subtitles.source = null;
     bar.hidden = !on;
     document.getElementById('subtitles-on').checked = on;
     record.subtitle = null;

@@ -1,11 +1,15 @@
 // What the page calls in each module for its subtitle bar: the place of the lesson that the
 // module's display shows, the lines of the subtitle files embedded in the module
 // (/subtitles/LANG.txt, and /lessons/NAME/subtitles/LANG.txt of the series' lessons written as
-// folders), read and recognised by the same code as the window's, and the bar's rows, set by the
-// window's own row setter with the page's measure of its text.
+// folders) and of the lesson file it plays (follow_lesson_subtitles), read and recognised by the
+// same code as the window's, and the bar's rows, set by the window's own row setter with the
+// page's measure of its text.
+#include "web/subtitles_interface.h"
+
 #include <emscripten.h>
 
 #include <cstdio>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -27,6 +31,13 @@ EM_JS(int, measure_on_page, (const char* text, int size),
 namespace {
 
 std::optional<subtitles::Subtitles> loaded;
+
+// The lesson of a lesson file, and its subtitle files by language.
+struct FollowedLesson {
+  std::string lesson;
+  std::map<std::string, std::string> files;
+};
+std::optional<FollowedLesson> followed;
 
 struct FileCloser {
   void operator()(std::FILE* file) const { std::fclose(file); }
@@ -90,9 +101,15 @@ const std::vector<std::string>& lines_of(int place) {
 
 }  // namespace
 
+void follow_lesson_subtitles(std::string lesson, std::map<std::string, std::string> files) {
+  followed = FollowedLesson{std::move(lesson), std::move(files)};
+}
+
 extern "C" {
 
-// Reads the subtitles in `language`: an empty text when they are read, else what is wrong.
+// Reads the subtitles in `language`, with those of the lesson followed: an empty text when they
+// are read, else what is wrong (with the series' read, a lesson's own that are missing or
+// damaged leave its places without lines).
 EMSCRIPTEN_KEEPALIVE const char* ega_subtitles_load(const char* language) {
   const std::string name = language;
   if (!subtitles::is_language_name(name)) {
@@ -116,6 +133,14 @@ EMSCRIPTEN_KEEPALIVE const char* ega_subtitles_load(const char* language) {
     if (loaded && lines && !subtitles::read_lesson_subtitles(*lines, lesson.name, *loaded, error)) {
       answer = own + ": " + error;
       loaded.reset();
+    }
+  }
+  if (loaded && followed) {
+    const auto own = followed->files.find(name);
+    if (own == followed->files.end()) {
+      answer = "the lesson " + followed->lesson + " has no subtitles in '" + name + "'";
+    } else if (!subtitles::read_lesson_subtitles(own->second, followed->lesson, *loaded, error)) {
+      answer = "the lesson " + followed->lesson + "'s subtitles/" + name + ".txt: " + error;
     }
   }
   return answer.c_str();

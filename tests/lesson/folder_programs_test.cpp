@@ -1,15 +1,19 @@
 // The program `lesson DIR` as a process: the folder that `shapes export dissolve` writes
 // (lessons/dissolve) plays frame for frame as the `dissolve` program does; the lesson that
-// `shapes new` writes plays to its end; and a missing argument, a folder that does not read and
-// a missing glyph file end it with their exit codes and messages.
+// `shapes new` writes plays to its end; a pack plays from the glyphs it carries, an old one from
+// the folder's; and a missing argument, a folder that does not read and a missing glyph file end
+// it with their exit codes and messages.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "lesson/glyph_file.h"
+#include "lesson/lesson_pack.h"
 #include "platform/posix/display_file.h"
 #include "platform/posix/png.h"
 #include "tests/support/child_process.h"
@@ -23,6 +27,12 @@ namespace fs = std::filesystem;
 
 constexpr int kExitUsage = 64;
 constexpr int kExitNoLesson = 65;
+
+// A lesson of lessons/ with its prompts.
+struct FolderLesson {
+  const char* name;
+  int prompts;
+};
 
 class LessonFolder : public testing::Test {
  protected:
@@ -66,14 +76,31 @@ class LessonFolder : public testing::Test {
     return out;
   }
 
+  // Plays `lesson` (a folder or a pack) as `name` and checks its picture at every prompt against
+  // the reference pictures of the lesson.
+  void expect_reference_pictures(const std::string& name, const fs::path& lesson,
+                                 const FolderLesson& which) const;
+
   fs::path folder_;
 };
 
-// A lesson of lessons/ with its prompts.
-struct FolderLesson {
-  const char* name;
-  int prompts;
-};
+void LessonFolder::expect_reference_pictures(const std::string& name, const fs::path& lesson,
+                                             const FolderLesson& which) const {
+  const ChildResult result =
+      play(name, lesson, std::string(static_cast<std::size_t>(which.prompts), '\r'));
+  ASSERT_EQ(result.exit_code, 0) << result.out;
+  const auto shown = pictures("snapshots", name);
+  ASSERT_EQ(shown.size(), static_cast<std::size_t>(which.prompts));
+  for (int p = 1; p <= which.prompts; ++p) {
+    char file[32];
+    std::snprintf(file, sizeof file, "prompt-%02d.png", p);
+    const fs::path reference = fs::path(EGA_FIXTURES) / which.name / file;
+    const auto a = ega::read_png(shown[static_cast<std::size_t>(p - 1)].string());
+    const auto b = ega::read_png(reference.string());
+    ASSERT_TRUE(a.has_value() && b.has_value()) << reference;
+    EXPECT_TRUE(same_picture(*a, *b)) << "prompt " << p << ", " << reference;
+  }
+}
 
 // The compiled lessons and the folders written from their tables. cells and balance played frame
 // for frame as their programs here until those programs and tables were removed; their folders
@@ -117,21 +144,42 @@ constexpr FolderLesson kReferencedLessons[] = {
 TEST_F(LessonFolder, EachShowsTheReferencePictureAtEveryPrompt) {
   for (const FolderLesson& lesson : kReferencedLessons) {
     SCOPED_TRACE(lesson.name);
-    const ChildResult result = play(lesson.name, fs::path(EGA_SOURCE_DIR) / "lessons" / lesson.name,
-                                    std::string(static_cast<std::size_t>(lesson.prompts), '\r'));
-    ASSERT_EQ(result.exit_code, 0) << result.out;
-    const auto shown = pictures("snapshots", lesson.name);
-    ASSERT_EQ(shown.size(), static_cast<std::size_t>(lesson.prompts));
-    for (int p = 1; p <= lesson.prompts; ++p) {
-      char name[32];
-      std::snprintf(name, sizeof name, "prompt-%02d.png", p);
-      const fs::path reference = fs::path(EGA_FIXTURES) / lesson.name / name;
-      const auto a = ega::read_png(shown[static_cast<std::size_t>(p - 1)].string());
-      const auto b = ega::read_png(reference.string());
-      ASSERT_TRUE(a.has_value() && b.has_value()) << reference;
-      EXPECT_TRUE(same_picture(*a, *b)) << "prompt " << p << ", " << reference;
-    }
+    expect_reference_pictures(lesson.name, fs::path(EGA_SOURCE_DIR) / "lessons" / lesson.name,
+                              lesson);
   }
+}
+
+// A pack that `shapes pack` writes carries the glyphs of its texts: it plays with no glyph file
+// in the folder, every prompt as the folder does. A pack of version 1, without them, plays from
+// the folder's glyph file as before, and says so by the runtime error when that is missing.
+TEST_F(LessonFolder, APackPlaysFromItsOwnGlyphsAndAnOldOneFromTheFolders) {
+  const FolderLesson lesson = {"neutralisation", 12};
+  const fs::path packed = folder_ / "neutralisation.lesson";
+  ASSERT_EQ(run_command({(fs::path(EGA_BINARY_DIR) / "shapes").string(), "pack",
+                         (fs::path(EGA_SOURCE_DIR) / "lessons" / lesson.name).string(),
+                         packed.string(), "--glyphs", (folder_ / "GB2312.FNT").string()},
+                        {.output = ChildOutput::kOutputOnly}, std::chrono::seconds(30)),
+            0);
+  std::vector<lesson::PackedFile> files;
+  std::string error;
+  ASSERT_TRUE(lesson::decode_pack(read_file(packed), files, error)) << error;
+  const auto glyphs = std::find_if(files.begin(), files.end(), [](const lesson::PackedFile& f) {
+    return f.path == lesson::kGlyphFileName;
+  });
+  ASSERT_NE(glyphs, files.end());
+  fs::rename(folder_ / "GB2312.FNT", folder_ / "GB2312.FNT.aside");
+  expect_reference_pictures("pack", packed, lesson);
+
+  files.erase(glyphs);
+  std::string old = lesson::encode_pack(files);
+  old[8] = 1;  // the version, before packs carried glyphs
+  const fs::path old_pack = folder_ / "old.lesson";
+  write_file(old_pack, old);
+  const ChildResult without = play("old-without", old_pack, "\r");
+  EXPECT_EQ(without.exit_code, 2);
+  EXPECT_TRUE(is_runtime_error_report(without.out, 2)) << without.out;
+  fs::rename(folder_ / "GB2312.FNT.aside", folder_ / "GB2312.FNT");
+  expect_reference_pictures("old", old_pack, lesson);
 }
 
 TEST_F(LessonFolder, TheNewLessonPlaysToItsEnd) {

@@ -1,11 +1,13 @@
 // The reader of lesson folders (lesson/folder.h) and of the glyph file (lesson/glyph_file.h):
 // every error of a small bad folder names its file, its line and what was expected; a good
-// folder gives the engine's tables, emphasis cut into lines where it stands; and the glyph file
-// refuses what is no glyph file.
+// folder gives the engine's tables, emphasis cut into lines where it stands; the glyph file
+// refuses what is no glyph file, and the one a pack carries holds exactly its lesson's
+// characters.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <string>
 
 #include "lesson/folder.h"
@@ -290,6 +292,46 @@ TEST(GlyphFile, TextsTurnIntoGb2312BytesOrNameTheirFirstStranger) {
   EXPECT_EQ(bad, 0xFFFDu);
 }
 
+// The glyph file a pack carries (encode_glyph_file of the codes its texts use): the lesson reads
+// with it alone, each glyph as the full file draws it, and without any one of them it reads no
+// longer, naming that character; so the file holds exactly the lesson's characters.
+TEST(GlyphFile, APacksGlyphsAreExactlyThoseOfItsLessonsTexts) {
+  const std::string dir = std::string(EGA_SOURCE_DIR) + "/lessons/neutralisation";
+  lesson::LessonFolder folder;
+  std::string error;
+  ASSERT_TRUE(lesson::read_lesson_folder(dir, glyphs(), folder, error)) << error;
+  ASSERT_GT(folder.glyph_codes.size(), 50u);
+  const auto subset_of = [](const std::set<std::uint16_t>& codes) {
+    lesson::GlyphFile subset;
+    std::string fault;
+    EXPECT_TRUE(
+        lesson::decode_glyph_file(lesson::encode_glyph_file(glyphs(), codes), subset, fault))
+        << fault;
+    return subset;
+  };
+  const lesson::GlyphFile subset = subset_of(folder.glyph_codes);
+  ASSERT_EQ(subset.gb2312.size(), folder.glyph_codes.size());
+  for (const auto& [character, code] : subset.gb2312) {
+    EXPECT_EQ(glyphs().gb2312.at(character), code);
+    GlyphRows full{};
+    GlyphRows own{};
+    load_glyph(glyphs().table, find_glyph(glyphs().codes, code >> 8, code & 0xFF), full);
+    load_glyph(subset.table, find_glyph(subset.codes, code >> 8, code & 0xFF), own);
+    EXPECT_EQ(own, full) << lesson::utf8_character(character);
+  }
+  lesson::LessonFolder again;
+  ASSERT_TRUE(lesson::read_lesson_folder(dir, subset, again, error)) << error;
+  EXPECT_EQ(again.glyph_codes, folder.glyph_codes);
+  EXPECT_EQ(again.title[0].text.view(), folder.title[0].text.view());
+  for (const auto& [character, code] : subset.gb2312) {
+    std::set<std::uint16_t> fewer = folder.glyph_codes;
+    fewer.erase(code);
+    EXPECT_FALSE(lesson::read_lesson_folder(dir, subset_of(fewer), again, error));
+    const std::string named = lesson::utf8_character(character);
+    EXPECT_NE(error.find(named + "' is not in the glyph file"), std::string::npos) << error;
+  }
+}
+
 TEST(LessonPack, KeepsEveryFileOfTheFolder) {
   const std::vector<lesson::PackedFile> files = {{"lesson.txt", "title\n"},
                                                  {"sprites/01-h2o.txt", std::string("a\0b", 3)},
@@ -326,8 +368,10 @@ TEST(LessonPack, RefusesPathsOutsideALessonFolderAndDamage) {
       {"cut short", good.substr(0, good.size() - 3), "file 1 of 1 (lesson.txt): the pack ends"},
       {"bytes after", good + "z", "1 bytes after the last file"},
       {"no signature", "LESSONPX" + good.substr(8), "not a packed lesson"},
-      {"version 2", good.substr(0, 8) + std::string("\2\0", 2) + good.substr(10),
-       "a packed lesson of version 2, not 1"},
+      {"version 3", good.substr(0, 8) + std::string("\3\0", 2) + good.substr(10),
+       "a packed lesson of version 3; versions 1 to 2 are read here"},
+      {"version 0", good.substr(0, 8) + std::string("\0\0", 2) + good.substr(10),
+       "a packed lesson of version 0; versions 1 to 2 are read here"},
   };
   for (const Case& c : cases) {
     std::vector<lesson::PackedFile> read;

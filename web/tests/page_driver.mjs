@@ -1,7 +1,7 @@
 // What the page's tests and its measuring share: Debian's headless Chromium or Firefox ESR
 // (EGA_BROWSER=firefox, driven over WebDriver BiDi), opening the page from file:// until its
-// menu is on screen, waiting on the page's record, and the pause figures of a lesson's frame
-// times.
+// menu is on screen, waiting on the page's record, a prompt's picture against a reference
+// picture, a subtitle file's lines, and the pause figures of a lesson's frame times.
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
@@ -107,6 +107,87 @@ export function browserUsage(browser) {
     }
   }
   return { seconds, secondsOf, resident, renderers };
+}
+
+export const fixtures = path.join(root, 'tests', 'fixtures');
+
+// How the picture the page kept at its `index`th prompt differs from a fixture PNG of
+// tests/fixtures: null when identical, else the count of differing pixels and the first one.
+export function compare(page, index, fixture) {
+  const png = fs.readFileSync(path.join(fixtures, fixture)).toString('base64');
+  return page.evaluate(async (i, data) => {
+    const bytes = Uint8Array.from(atob(data), (c) => c.charCodeAt(0));
+    const image = await createImageBitmap(new Blob([bytes], { type: 'image/png' }));
+    const sheet = new OffscreenCanvas(image.width, image.height);
+    const context = sheet.getContext('2d');
+    context.drawImage(image, 0, 0);
+    const expected = context.getImageData(0, 0, image.width, image.height).data;
+    const actual = window.series.snapshots[i].rgba;
+    if (image.width !== 640 || image.height !== 350) return `fixture is ${image.width} x ${image.height}`;
+    let differing = 0;
+    let first = null;
+    for (let p = 0; p < 640 * 350; ++p) {
+      for (let c = 0; c < 3; ++c) {
+        if (actual[p * 4 + c] !== expected[p * 4 + c]) {
+          if (first === null) first = `(${p % 640}, ${Math.floor(p / 640)})`;
+          ++differing;
+          break;
+        }
+      }
+    }
+    return differing === 0 ? null : `${differing} pixels differ, the first at ${first}`;
+  }, index, png);
+}
+
+// A subtitle file as the tests read it: each place's lines by its section's name (after
+// `prefix`), the emphasis marks left out.
+export function subtitleLines(file, prefix = '') {
+  const lines = {};
+  let place = null;
+  const text = fs.readFileSync(file, 'utf8');
+  for (const raw of text.split('\n')) {
+    const line = raw.trim();
+    if (line === '' || line.startsWith('#')) continue;
+    const section = line.match(/^\[(.*)\]$/);
+    if (section) {
+      place = prefix + section[1].trim();
+      lines[place] = [];
+    } else {
+      lines[place].push(line.replaceAll('*', ''));
+    }
+  }
+  return lines;
+}
+
+// The bar's rows as the page shows them (each set by the module, one element a row), joined by
+// a space: the place's lines, where they break onto rows of their own.
+export function barText() {
+  return Array.from(document.getElementById('subtitles').children)
+    .map((row) => row.textContent).join(' ');
+}
+
+// Waits until the lesson waits at prompt n of its run (the page keeps a picture at every key
+// read), then until the bar shows `want` (its lines joined by a space); what it shows then.
+export async function barAtPrompt(page, name, n, want) {
+  await waitFor(page, (a) => window.series.snapshots.filter((s) => s.name === a.name).length === a.n,
+                { name, n });
+  try {
+    await waitFor(page, new Function('w', `return (${barText})() === w;`), want, 5000);
+  } catch (error) {
+    // Not shown in time: the assertion below says what is shown instead.
+  }
+  return page.evaluate(new Function(`
+    const bar = document.getElementById('subtitles');
+    const rows = Array.from(bar.children);
+    return {
+      text: (${barText})(),
+      hidden: bar.hidden,
+      rows: rows.length,
+      // Every row as the module set it fits the bar: none wrapped or cut by the browser.
+      rowsFit: rows.every((row) => row.getBoundingClientRect().height <= row.scrollHeight + 1 &&
+                                   row.scrollWidth <= bar.clientWidth),
+      recorded: window.series.subtitle,
+    };`));
 }
 
 // A fresh tab on `url` with `query`, once the menu is on screen; its page errors collected.

@@ -16,10 +16,9 @@ import os from 'node:os';
 import path from 'node:path';
 import { after, before, test } from 'node:test';
 
-import { build, inChromium, kPrompts, launch, open as openPage, pauseFigures, root, single, site,
-  typeLessonAhead, waitFor } from './page_driver.mjs';
+import { barAtPrompt, build, compare, inChromium, kPrompts, launch, open as openPage, pauseFigures,
+  root, single, site, subtitleLines, typeLessonAhead, waitFor } from './page_driver.mjs';
 
-const fixtures = path.join(root, 'tests', 'fixtures');
 let browser = null;
 
 before(async () => {
@@ -40,34 +39,6 @@ async function atTitlePrompt(query) {
   await page.keyboard.press('1');
   await waitFor(page, () => window.series.snapshots.length === 2);
   return page;
-}
-
-// How the picture kept at a prompt differs from a fixture PNG: null when identical, else the
-// count of differing pixels and the first one.
-function compare(page, index, fixture) {
-  const png = fs.readFileSync(path.join(fixtures, fixture)).toString('base64');
-  return page.evaluate(async (i, data) => {
-    const bytes = Uint8Array.from(atob(data), (c) => c.charCodeAt(0));
-    const image = await createImageBitmap(new Blob([bytes], { type: 'image/png' }));
-    const sheet = new OffscreenCanvas(image.width, image.height);
-    const context = sheet.getContext('2d');
-    context.drawImage(image, 0, 0);
-    const expected = context.getImageData(0, 0, image.width, image.height).data;
-    const actual = window.series.snapshots[i].rgba;
-    if (image.width !== 640 || image.height !== 350) return `fixture is ${image.width} x ${image.height}`;
-    let differing = 0;
-    let first = null;
-    for (let p = 0; p < 640 * 350; ++p) {
-      for (let c = 0; c < 3; ++c) {
-        if (actual[p * 4 + c] !== expected[p * 4 + c]) {
-          if (first === null) first = `(${p % 640}, ${Math.floor(p / 640)})`;
-          ++differing;
-          break;
-        }
-      }
-    }
-    return differing === 0 ? null : `${differing} pixels differ, the first at ${first}`;
-  }, index, png);
 }
 
 // The width and height in a PNG file's header.
@@ -414,28 +385,13 @@ test('a stop given during a pause is seen at once', async () => {
   await page.close();
 });
 
-// The subtitle files as the test reads them: each place's lines, the emphasis marks left out;
-// the series' file, and those of the lesson folders cells and balance, whose sections are named
-// without the lesson's name.
-function subtitleLines(language) {
-  const lines = {};
-  const files = [['', path.join(root, 'data', 'subtitles', `${language}.txt`)]];
+// The series' subtitles as the test reads them: the series' file, and those of the lesson
+// folders cells and balance, whose sections are named without the lesson's name.
+function seriesSubtitles(language) {
+  const lines = subtitleLines(path.join(root, 'data', 'subtitles', `${language}.txt`));
   for (const lesson of ['cells', 'balance']) {
-    files.push([`${lesson}: `, path.join(root, 'lessons', lesson, 'subtitles', `${language}.txt`)]);
-  }
-  for (const [prefix, file] of files) {
-    let place = null;
-    for (const raw of fs.readFileSync(file, 'utf8').split('\n')) {
-      const line = raw.trim();
-      if (line === '' || line.startsWith('#')) continue;
-      const section = line.match(/^\[(.*)\]$/);
-      if (section) {
-        place = prefix + section[1].trim();
-        lines[place] = [];
-      } else {
-        lines[place].push(line.replaceAll('*', ''));
-      }
-    }
+    Object.assign(lines, subtitleLines(path.join(root, 'lessons', lesson, 'subtitles',
+                                                 `${language}.txt`), `${lesson}: `));
   }
   return lines;
 }
@@ -448,40 +404,9 @@ const kPlacesAtPrompts = [
     'stage 5', 'stage 6', 'conclusion', 'stage 7'] },
 ];
 
-// The bar's rows as the page shows them (each set by the module, one element a row), joined by
-// a space: the place's lines, where they break onto rows of their own.
-function barText() {
-  return Array.from(document.getElementById('subtitles').children)
-    .map((row) => row.textContent).join(' ');
-}
-
-// Waits until the lesson waits at prompt n of its run (the page keeps a picture at every key
-// read), then until the bar shows `want` (its lines joined by a space); what it shows then.
-async function barAtPrompt(page, name, n, want) {
-  await waitFor(page, (a) => window.series.snapshots.filter((s) => s.name === a.name).length === a.n,
-                { name, n });
-  try {
-    await waitFor(page, new Function('w', `return (${barText})() === w;`), want, 5000);
-  } catch (error) {
-    // Not shown in time: the assertion below says what is shown instead.
-  }
-  return page.evaluate(new Function(`
-    const bar = document.getElementById('subtitles');
-    const rows = Array.from(bar.children);
-    return {
-      text: (${barText})(),
-      hidden: bar.hidden,
-      rows: rows.length,
-      // Every row as the module set it fits the bar: none wrapped or cut by the browser.
-      rowsFit: rows.every((row) => row.getBoundingClientRect().height <= row.scrollHeight + 1 &&
-                                   row.scrollWidth <= bar.clientWidth),
-      recorded: window.series.subtitle,
-    };`));
-}
-
 test('with ?subtitles=en the bar under the picture shows each prompt\'s place in English',
      async () => {
-  const english = subtitleLines('en');
+  const english = seriesSubtitles('en');
   const page = await open(site, '?speed=0&snapshots&subtitles=en');
   assert.equal(await page.evaluate(() => document.getElementById('subtitles-on').checked), true);
   // The menu is no place of the lesson: an empty bar.
@@ -516,7 +441,7 @@ test('with ?subtitles=en the bar under the picture shows each prompt\'s place in
 
 test('the bar is off unless asked for, and F7 or its box turns it on in English and off',
      async () => {
-  const english = subtitleLines('en');
+  const english = seriesSubtitles('en');
   const page = await open(single, '?speed=0&snapshots');
   assert.equal(await page.evaluate(() => document.getElementById('subtitles').hidden), true);
   await page.keyboard.press('1');
