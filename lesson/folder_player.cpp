@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <vector>
 
 #include "lesson/lesson_pack.h"
@@ -40,8 +41,8 @@ bool make_temporary_folder() {
 }
 
 // Unpacks the packed lesson `file` into the private folder and names that folder in `dir`;
-// `has_glyphs` says whether the pack holds its glyph file. False with a message written.
-bool unpack(const std::string& file, std::string& dir, bool& has_glyphs) {
+// `glyphs` gets the bytes of the glyph file it holds, if any. False with a message written.
+bool unpack(const std::string& file, std::string& dir, std::optional<std::string>& glyphs) {
   std::string bytes;
   if (!read_whole_file(file, bytes)) {
     write_line(file + ": cannot be read");
@@ -62,8 +63,9 @@ bool unpack(const std::string& file, std::string& dir, bool& has_glyphs) {
     write_line("lesson: " + error);
     return false;
   }
-  has_glyphs = false;
-  for (const PackedFile& packed : files) has_glyphs = has_glyphs || packed.path == kGlyphFileName;
+  for (PackedFile& packed : files) {
+    if (packed.path == kGlyphFileName) glyphs = std::move(packed.contents);
+  }
   return true;
 }
 
@@ -92,7 +94,8 @@ bool is_packed_lesson(const std::string& path) {
 
 bool make_lesson_ready(const std::string& path, PackGlyphs pack_glyphs, ReadyLesson& ready) {
   ready.folder = path;
-  bool packed_glyphs = false;
+  std::optional<std::string> packed_glyphs;
+  std::string error;
   if (is_packed_lesson(path)) {
     if (!unpack(path, ready.folder, packed_glyphs)) return false;
     if (!packed_glyphs && pack_glyphs == PackGlyphs::kOnlyThePacks) {
@@ -102,10 +105,13 @@ bool make_lesson_ready(const std::string& path, PackGlyphs pack_glyphs, ReadyLes
       return false;
     }
   }
-  const std::string glyph_file = ready.folder + "/" + kGlyphFileName;
-  load_glyph_file(ready.glyphs, kExitNoLesson, packed_glyphs ? glyph_file.c_str() : kGlyphFileName);
+  if (!packed_glyphs) {
+    load_glyph_file(ready.glyphs, kExitNoLesson);
+  } else if (!decode_glyph_file(*packed_glyphs, ready.glyphs, error)) {
+    write_line(path + ": " + kGlyphFileName + ": " + error);
+    return false;
+  }
   shapes::LessonFiles files;
-  std::string error;
   if (!read_lesson_folder(ready.folder, ready.glyphs, ready.lesson, error) ||
       !shapes::build_lesson_files(ready.folder, files, error)) {
     // A pack's files are named inside the pack, not in the private folder it was unpacked into.

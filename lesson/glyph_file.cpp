@@ -102,15 +102,15 @@ std::string encode_glyph_file(const GlyphFile& glyphs, const std::set<std::uint1
   return out + records;
 }
 
-void load_glyph_file(GlyphFile& glyphs, int invalid_exit_code, const char* path) {
-  ByteFile file = open_bytes(path, ByteAccess::kReadOnly);
+void load_glyph_file(GlyphFile& glyphs, int invalid_exit_code) {
+  ByteFile file = open_bytes(kGlyphFileName, ByteAccess::kReadOnly);
   std::string bytes;
   bytes.reserve(static_cast<std::size_t>(file.size));
   while (!at_end(file)) bytes.push_back(static_cast<char>(read_byte(file)));
   close_bytes(file);
   std::string error;
   if (!decode_glyph_file(bytes, glyphs, error)) {
-    write_line(std::string(path) + ": " + error);
+    write_line(std::string(kGlyphFileName) + ": " + error);
     end_program(invalid_exit_code);
   }
 }

@@ -47,11 +47,10 @@ bool decode_glyph_file(std::string_view bytes, GlyphFile& glyphs, std::string& e
 // (codes it does not hold are left out), in increasing code as the layout has them.
 std::string encode_glyph_file(const GlyphFile& glyphs, const std::set<std::uint16_t>& codes);
 
-// Reads the glyph file `path` ("GB2312.FNT" of the current folder unless given) through the
-// runtime's byte reader. A missing file (2) or one cut short (100) ends the program with the
-// runtime error report; one that is no glyph file ends it with a message and
-// `invalid_exit_code`.
-void load_glyph_file(GlyphFile& glyphs, int invalid_exit_code, const char* path = kGlyphFileName);
+// Reads "GB2312.FNT" from the current folder through the runtime's byte reader. A missing
+// file (2) or one cut short (100) ends the program with the runtime error report; one that is
+// no glyph file ends it with a message and `invalid_exit_code`.
+void load_glyph_file(GlyphFile& glyphs, int invalid_exit_code);
 
 // A UTF-8 text as the GB2312 bytes that write_glyphs draws; false with `bad` set to the first
 // character the glyph file does not hold (or to U+FFFD for bytes that are no UTF-8).

@@ -58,7 +58,8 @@ constexpr char kFolderHelp[] =
     "                              file of it is saved, checks it and plays it again at the\n"
     "                              prompt it was at; --no-window opens no window\n"
     "  shapes pack DIR OUT         packs the folder, once it reads and builds, as one file OUT\n"
-    "                              that the lesson program plays as it plays the folder\n"
+    "                              with the glyphs of its texts, that the lesson program and\n"
+    "                              the page (Open a lesson file) play as they play the folder\n"
     "  shapes export NAME DIR      writes the compiled lesson NAME (dissolve) as a folder\n";
 
 constexpr char kBuildHelp[] =

@@ -2,8 +2,8 @@
 // (EGA_BROWSER=firefox): lessons/neutralisation packed by the native `shapes pack`, opened with
 // the file chooser and dropped on the page, plays every prompt as the native `lesson` program
 // draws it (its reference pictures) with its own subtitles in the bar, and the menu comes back;
-// a file that is no pack, a pack whose lesson does not read and a pack without glyphs are each
-// told over the picture, and the page goes on.
+// a file that is no pack, one cut short, a pack whose lesson does not read, one without glyphs
+// and one whose glyphs are damaged are each told over the picture, and the page goes on.
 //
 // usage: node --test web/tests/page_pack_test.mjs   (after scripts/build-web)
 // Settings: as page_test.mjs; EGA_NATIVE_BUILD, the native build's folder (default build)
@@ -163,6 +163,10 @@ test('a file that is no pack, or a pack that does not play, is told over the pic
             'milliseconds' },
     { name: 'old.lesson', bytes: pack(files.filter((f) => f.name !== 'GB2312.FNT'), 1),
       says: 'old.lesson: the pack holds no glyphs of its texts' },
+    { name: 'glyphs.lesson',
+      bytes: pack(files.map((f) => (f.name === 'GB2312.FNT'
+        ? { name: f.name, contents: f.contents.subarray(0, f.contents.length - 38) } : f)), 2),
+      says: 'glyphs.lesson: GB2312.FNT: a glyph file of 98 glyphs must be' },
   ];
   const page = await open(browser, single, '?speed=0&snapshots');
   for (const c of cases) {
