@@ -1,7 +1,8 @@
 // A lesson packed as one file, opened on the page in Debian's headless Chromium or Firefox ESR
 // (EGA_BROWSER=firefox): lessons/neutralisation packed by the native `shapes pack`, opened with
 // the file chooser and dropped on the page, plays every prompt as the native `lesson` program
-// draws it (its reference pictures) with its own subtitles in the bar, and the menu comes back;
+// draws it (its reference pictures) with its own subtitles in the bar, back replays it, and the
+// menu comes back;
 // a file that is no pack, one cut short, a pack whose lesson does not read, one without glyphs
 // and one whose glyphs are damaged are each told over the picture, and the page goes on.
 //
@@ -131,15 +132,29 @@ test('a lesson file opened with the chooser plays every prompt as the native les
   await page.close();
 });
 
-test('a lesson file dropped on the page plays it, during a lesson too', async () => {
+// Back (PageUp) starts the lesson again in a fresh module on its way to the prompt before,
+// which must be given the file again.
+test('a lesson file dropped on the page plays it, during a lesson too, and back replays it',
+     async () => {
   const page = await open(browser, single, '?speed=0&snapshots');
   await page.keyboard.press('1');
   await waitFor(page, () => window.series.snapshots.length === 2);  // dissolve's title
   await drop(page, 'neutralisation.lesson', packed);
   await waitFor(page, () => window.series.snapshots.some((s) => s.name === 'pack'));
+  await page.keyboard.press('Enter');
+  await page.keyboard.press('Enter');
+  await waitFor(page, () => window.series.snapshots.filter((s) => s.name === 'pack').length === 3);
+  await page.keyboard.press('PageUp');
+  // The replay keeps a picture at the title's prompt it answers, then at prompt 2, where it waits.
+  await waitFor(page, () => window.series.snapshots.filter((s) => s.name === 'pack').length === 5);
   const played = await record(page);
-  assert.deepEqual(played.runs.slice(0, 3), [['menu', 0], ['dissolve', 75], ['menu', 0]]);
-  assert.equal(await compare(page, played.pictures[0], 'neutralisation/prompt-01.png'), null);
+  assert.deepEqual(played.runs, [['menu', 0], ['dissolve', 75], ['menu', 0], ['pack', 79],
+                                 ['pack', null]]);
+  const prompts = [1, 2, 3, 1, 2];
+  for (let i = 0; i < prompts.length; ++i) {
+    const fixture = `neutralisation/prompt-${String(prompts[i]).padStart(2, '0')}.png`;
+    assert.equal(await compare(page, played.pictures[i], fixture), null, `picture ${i + 1}`);
+  }
   assert.deepEqual(page.errors, []);
   await page.close();
 });
