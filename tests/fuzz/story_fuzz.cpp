@@ -30,6 +30,14 @@ struct LessonSources {
   const char* name;
   const char* sprite_folder;  // below the source tree
   bool from_folder;           // its table read from lessons/NAME, not compiled
+};
+
+constexpr LessonSources kSources[] = {{"dissolve", "data/sprites", false},
+                                      {"cells", "lessons/cells/sprites", true},
+                                      {"balance", "lessons/balance/sprites", true}};
+
+// A lesson as read once: its sprites and the table whose rules the stories are checked by.
+struct LoadedLesson {
   std::vector<shapes::SpriteSource> sprites;
   lesson::LessonFolder folder;
   std::optional<lesson::Lesson> folder_table;
@@ -38,9 +46,7 @@ struct LessonSources {
 };
 
 lesson::GlyphFile glyphs;
-std::array<LessonSources, 3> lessons = {{{"dissolve", "data/sprites", false},
-                                         {"cells", "lessons/cells/sprites", true},
-                                         {"balance", "lessons/balance/sprites", true}}};
+std::array<LoadedLesson, std::size(kSources)> lessons;
 
 [[noreturn]] void fail_to_start(const std::string& error) {
   std::fprintf(stderr, "%s\n", error.c_str());
@@ -57,19 +63,21 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   if (!lesson::decode_glyph_file(glyph_bytes, glyphs, error)) {
     fail_to_start(std::string(EGA_GLYPH_FILE) + ": " + error);
   }
-  for (LessonSources& lesson : lessons) {
-    const std::string source = EGA_SOURCE_DIR;
-    if (!shapes::read_sprite_sources(source + "/" + lesson.sprite_folder, lesson.sprites, error)) {
+  const std::string root = EGA_SOURCE_DIR;
+  for (std::size_t i = 0; i < lessons.size(); ++i) {
+    const LessonSources& source = kSources[i];
+    LoadedLesson& lesson = lessons[i];
+    if (!shapes::read_sprite_sources(root + "/" + source.sprite_folder, lesson.sprites, error)) {
       fail_to_start(error);
     }
-    if (!lesson.from_folder) {
-      const shapes::KnownLesson* known = shapes::find_lesson(lesson.name);
-      if (known == nullptr) fail_to_start(std::string("no compiled lesson ") + lesson.name);
+    if (!source.from_folder) {
+      const shapes::KnownLesson* known = shapes::find_lesson(source.name);
+      if (known == nullptr) fail_to_start(std::string("no compiled lesson ") + source.name);
       lesson.table = known->lesson;
       lesson.own_rules = known->own_rules;
       continue;
     }
-    if (!lesson::read_lesson_folder(source + "/lessons/" + lesson.name, glyphs, lesson.folder,
+    if (!lesson::read_lesson_folder(root + "/lessons/" + source.name, glyphs, lesson.folder,
                                     error)) {
       fail_to_start(error);
     }
@@ -81,7 +89,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size == 0) return 0;
-  const LessonSources& lesson = lessons[data[0] % lessons.size()];
+  const LoadedLesson& lesson = lessons[data[0] % lessons.size()];
   put_file("story.txt", data + 1, size - 1);
   shapes::SceneList scenes;
   std::string error;

@@ -7,7 +7,6 @@
 #include <fstream>
 #include <iostream>
 
-#include "dissolve/lesson.h"
 #include "lesson/folder.h"
 #include "lesson/lesson_pack.h"
 #include "platform/posix/install_layout.h"
@@ -228,11 +227,13 @@ int export_folder(std::vector<std::string> args) {
               << folder->folder << ", its only source: there is nothing to export\n";
     return kFolderExitUsage;
   }
-  if (args[0] != "dissolve") {
-    std::cerr << "shapes export: no compiled lesson '" << args[0] << "': dissolve\n";
+  const KnownLesson* known = find_lesson(args[0]);
+  if (known == nullptr) {
+    std::cerr << "shapes export: no compiled lesson '" << args[0] << "': " << lesson_names()
+              << "\n";
     return kFolderExitUsage;
   }
-  const lesson::Lesson* table = &dissolve::the_lesson();
+  const lesson::Lesson* table = known->lesson;
   const ExportSources sources{.sprites = data + "/sprites",
                               .story = data + "/scenes/story.txt",
                               .subtitles = data + "/subtitles/en.txt"};
