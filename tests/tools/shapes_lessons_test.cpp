@@ -1,14 +1,15 @@
-// The `shapes` command on the lessons of the lesson engine: `check` passes on each built pair
-// and reports every rule of the chemistry that a pair damaged in one place breaks (an element not
-// conserved, also between the first two scenes of a run; a particle that jumps, also less than
-// two steps past a neighbour of its element; a beaker that is not neutral; electrons not taken
-// as they are given; an ion that leaves the crystal without its partner; scenes without
-// particles), `build` refuses a story with no particles, the lesson is chosen by option or by the
-// files' name, `sheet` draws a lesson's scenes, and formulas are counted atom by atom.
+// The `shapes` command on the lessons of the series written as folders, lessons/cells and
+// lessons/balance: `check DIR` passes on each, and reports the rule that a copy damaged in one
+// place breaks, one damaged story a rule (an element not conserved, also between the first two
+// scenes of a run; a particle that jumps, also only one and a half steps, or less than two steps
+// past a neighbour of its element; sprites that overlap; a story without particles; a solution
+// that is not neutral; electrons taken but not given; an ion that leaves the crystal without its
+// partner); `sheet DIR` draws the sixty scenes; `build DIR FILE.out FILE.tex` writes the files
+// that the lesson program builds and refuses a story without particles; the commands that take a
+// compiled lesson's name send these two to their folders; and formulas are counted atom by atom.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <filesystem>
 #include <map>
 #include <sstream>
@@ -19,7 +20,7 @@
 #include "tests/support/child_process.h"
 #include "tests/support/temp_dir.h"
 #include "tools/shapes/chemistry.h"
-#include "tools/shapes/lessons.h"
+#include "tools/shapes/lesson_build.h"
 
 namespace {
 
@@ -27,7 +28,7 @@ namespace fs = std::filesystem;
 using testing::HasSubstr;
 
 const std::string kShapes = std::string(EGA_BINARY_DIR) + "/shapes";
-const fs::path kDemo = EGA_DEMO_DIR;
+const fs::path kLessons = fs::path(EGA_SOURCE_DIR) / "lessons";
 
 ChildResult run_shapes(const std::vector<std::string>& arguments) {
   std::vector<std::string> argv{kShapes};
@@ -35,178 +36,49 @@ ChildResult run_shapes(const std::vector<std::string>& arguments) {
   return run_to_end(argv, {.input = ChildInput::kNull, .output = ChildOutput::kSeparate});
 }
 
-// The scene file's line of scene s (from 1), without its CR LF, and the file put back together.
-std::vector<std::string> scene_lines(const std::string& text) {
-  std::vector<std::string> lines;
-  std::size_t start = 0;
-  for (std::size_t end; (end = text.find("\r\n", start)) != std::string::npos; start = end + 2) {
-    lines.push_back(text.substr(start, end - start));
+// A copy of lessons/NAME in a new temporary folder, removed when the object goes.
+class LessonCopy {
+ public:
+  explicit LessonCopy(const std::string& name) : root_(make_temp_dir("shapes-lesson")) {
+    fs::copy(kLessons / name, folder(), fs::copy_options::recursive);
   }
-  lines.push_back(text.substr(start));
+  ~LessonCopy() {
+    std::error_code ignored;
+    fs::remove_all(root_, ignored);
+  }
+  LessonCopy(const LessonCopy&) = delete;
+  LessonCopy& operator=(const LessonCopy&) = delete;
+
+  fs::path root() const { return root_; }
+  fs::path folder() const { return root_ / "lesson"; }
+  fs::path story() const { return folder() / "story.txt"; }
+
+ private:
+  fs::path root_;
+};
+
+// The lines of `text`, each without its newline.
+std::vector<std::string> lines_of(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
   return lines;
 }
 
-std::string joined(const std::vector<std::string>& lines) {
-  std::string text;
-  for (std::size_t i = 0; i < lines.size(); ++i)
-    text += lines[i] + (i + 1 < lines.size() ? "\r\n" : "");
-  return text;
-}
+class SeriesFolder : public testing::TestWithParam<const char*> {};
 
-class LessonData : public testing::TestWithParam<const char*> {
- protected:
-  void SetUp() override {
-    folder_ = make_temp_dir("shapes-lesson");
-    for (const char* extension : {".out", ".tex"}) {
-      fs::copy_file(kDemo / (name() + extension), folder_ / (name() + extension));
-    }
-  }
-  void TearDown() override {
-    std::error_code ignored;
-    fs::remove_all(folder_, ignored);
-  }
-  std::string name() const { return GetParam(); }
-  std::string sprites() const { return (folder_ / (name() + ".out")).string(); }
-  std::string scenes() const { return (folder_ / (name() + ".tex")).string(); }
-
-  // The groups (x, y, sprite) of scene s.
-  std::vector<std::vector<int>> groups(int s) const {
-    std::istringstream fields(scene_lines(read_file(scenes()))[static_cast<std::size_t>(s - 1)]);
-    std::vector<std::vector<int>> out;
-    for (int x, y, sprite; fields >> x >> y >> sprite;) out.push_back({x, y, sprite});
-    return out;
-  }
-
-  // The number (from 0) of the first group of scene s that places a particle, not apparatus.
-  std::size_t first_particle(int s) const {
-    const lesson::Lesson* lesson = shapes::find_lesson(name())->lesson;
-    const auto all = groups(s);
-    for (std::size_t g = 0; g < all.size(); ++g) {
-      for (const lesson::Particle& particle : lesson->chemistry.particles) {
-        if (particle.sprite == all[g][2]) return g;
-      }
-    }
-    ADD_FAILURE() << "scene " << s << " places no particle";
-    return 0;
-  }
-
-  // The number (from 0) of the first group of scene s that places `sprite`.
-  std::size_t first_of(int s, int sprite) const {
-    const auto all = groups(s);
-    for (std::size_t g = 0; g < all.size(); ++g) {
-      if (all[g][2] == sprite) return g;
-    }
-    ADD_FAILURE() << "scene " << s << " places no sprite " << sprite;
-    return 0;
-  }
-
-  // Writes scene s again with group g replaced by `group`, or taken away when it is empty.
-  void change_group(int s, std::size_t g, const std::vector<int>& group) {
-    std::vector<std::string> lines = scene_lines(read_file(scenes()));
-    auto all = groups(s);
-    if (group.empty()) {
-      all.erase(all.begin() + static_cast<std::ptrdiff_t>(g));
-    } else {
-      all[g] = group;
-    }
-    std::string line;
-    for (const auto& each : all) {
-      for (const int value : each) line += std::to_string(value) + " ";
-    }
-    lines[static_cast<std::size_t>(s - 1)] = line;
-    write_file(scenes(), joined(lines));
-  }
-
-  fs::path folder_;
-};
-
-TEST_P(LessonData, CheckPassesOnTheBuiltPair) {
-  const ChildResult run = run_shapes({"check", sprites(), scenes()});
+TEST_P(SeriesFolder, CheckPassesOnTheFolder) {
+  const LessonCopy copy(GetParam());
+  const ChildResult run = run_shapes({"check", copy.folder().string()});
   EXPECT_EQ(run.exit_code, 0) << run.out << run.err;
-  EXPECT_EQ(run.out.rfind("shapes check: " + sprites() + " (", 0), 0u) << run.out;
-  EXPECT_THAT(run.out, HasSubstr(" keep every rule of the lesson " + name() +
-                                 " and load as its program loads them\n"));
+  EXPECT_THAT(run.out, testing::MatchesRegex("shapes check: the lesson .* \\([0-9]+ runs, [0-9]+ "
+                                             "sprites\\) keeps every rule\n"));
 }
 
-// A particle taken away from scene s: in the middle of a run, and in the second scene of the
-// first, where the rule's first comparison is (scene 2 is no later scene of another run).
-TEST_P(LessonData, CheckReportsAnElementThatIsNotConserved) {
-  const std::string original = read_file(scenes());
-  const int second = shapes::find_lesson(name())->lesson->runs.front().first + 1;
-  for (const int s : {12, second}) {
-    write_file(scenes(), original);
-    change_group(s, first_particle(s), {});
-    const ChildResult run = run_shapes({"check", sprites(), scenes()});
-    EXPECT_EQ(run.exit_code, 1) << run.err;
-    EXPECT_THAT(run.out, testing::MatchesRegex(
-                             "(.*\n)?" + scenes() + ": scene " + std::to_string(s) +
-                             ": [0-9]+ atoms of [A-Z][a-z]? where scene " + std::to_string(s - 1) +
-                             " has [0-9]+: within a run every element is conserved\n(.*\n)?"))
-        << "scene " << s;
-  }
-}
-
-// A particle of scene 12 moved across the beaker, and only one and a half of the lesson's
-// largest steps: either way a particle of scene 12 or of a scene beside it has no particle of
-// its elements within a step in the other left to it.
-TEST_P(LessonData, CheckReportsAParticleThatJumps) {
-  const std::string original = read_file(scenes());
-  const int step = shapes::find_lesson(name())->lesson->chemistry.largest_step;
-  for (const int jump : {150, step * 3 / 2}) {
-    write_file(scenes(), original);
-    const std::size_t particle = first_particle(12);
-    std::vector<int> group = groups(12)[particle];
-    group[0] += group[0] < 320 ? jump : -jump;
-    change_group(12, particle, group);
-    const ChildResult run = run_shapes({"check", sprites(), scenes()});
-    EXPECT_EQ(run.exit_code, 1) << run.err << "a jump of " << jump << " px";
-    // The moved particle has none of its elements near it, or the one it left has none.
-    EXPECT_THAT(run.out, testing::MatchesRegex("(.*\n)?" + scenes() +
-                                               ": scene 1[123]: the particle [^\n]* in scene "
-                                               "1[123]: particles never jump\n(.*\n)?"))
-        << jump << " px";
-  }
-}
-
-TEST_P(LessonData, CheckReportsAFaultBetweenTheFirstTwoScenesOfARun) {
-  // Scenes 1 and 2 begin the first run of both lessons.
-  change_group(2, first_particle(2), {});
-  const ChildResult run = run_shapes({"check", sprites(), scenes()});
-  EXPECT_EQ(run.exit_code, 1) << run.err;
-  EXPECT_THAT(run.out, testing::MatchesRegex("(.*\n)?" + scenes() +
-                                             ": scene 2: [0-9]+ atoms of [A-Z][a-z]? where "
-                                             "scene 1 has [0-9]+: within a run every element is "
-                                             "conserved\n(.*\n)?"));
-}
-
-TEST_P(LessonData, CheckReportsAnEmptyStory) {
-  // Every scene empty, as a story with no particle builds them.
-  write_file(scenes(), joined(std::vector<std::string>(61, "")));
-  const ChildResult run = run_shapes({"check", sprites(), scenes()});
-  EXPECT_EQ(run.exit_code, 1) << run.err;
-  EXPECT_THAT(run.out, HasSubstr(scenes() + ": scene 1: the run 1.."));
-  EXPECT_THAT(run.out, HasSubstr(", but it places no particle: a run shows its particles in "
-                                 "every scene\n"));
-  EXPECT_THAT(run.out, HasSubstr(scenes() + ": no run shows "));
-  EXPECT_THAT(run.out, HasSubstr(", which the legend of its stage 1 names\n"));
-}
-
-TEST_P(LessonData, CheckReportsSpritesThatOverlap) {
-  const std::size_t particle = first_particle(12);
-  const std::size_t other = particle + 1 < groups(12).size() ? particle + 1 : particle - 1;
-  change_group(12, other, groups(12)[particle]);  // drawn a second time where it stands
-  const ChildResult run = run_shapes({"check", sprites(), scenes()});
-  EXPECT_EQ(run.exit_code, 1) << run.err;
-  EXPECT_THAT(run.out, testing::MatchesRegex("(.*\n)?" + scenes() +
-                                             ": scene 12: entries [0-9]+ and [0-9]+ \\(sprites "
-                                             "[0-9]+ and [0-9]+\\) overlap in [0-9]+ coloured "
-                                             "pixels from \\([0-9]+, [0-9]+\\), which XOR "
-                                             "drawing would mix\n(.*\n)?"));
-}
-
-TEST_P(LessonData, SheetDrawsTheSixtyScenes) {
-  const std::string png = (folder_ / "sheet.png").string();
-  const ChildResult run = run_shapes({"sheet", png, sprites(), scenes()});
+TEST_P(SeriesFolder, SheetDrawsTheSixtyScenes) {
+  const LessonCopy copy(GetParam());
+  const std::string png = (copy.root() / "sheet.png").string();
+  const ChildResult run = run_shapes({"sheet", copy.folder().string(), png});
   ASSERT_EQ(run.exit_code, 0) << run.err;
   const auto sheet = ega::read_png(png);
   ASSERT_TRUE(sheet.has_value());
@@ -214,98 +86,201 @@ TEST_P(LessonData, SheetDrawsTheSixtyScenes) {
   EXPECT_EQ(sheet->height, 10 * 175 + 11 * 6);
 }
 
-INSTANTIATE_TEST_SUITE_P(Lessons, LessonData, testing::Values("balance", "cells"));
-
-// The sprites of data/cells/sprites and data/balance/sprites that the faults below change.
-constexpr int kCellsZincIon = 2;
-constexpr int kCellsZincAtom = 1;
-constexpr int kCellsCopperAtom = 3;
-constexpr int kCellsCopperIon = 4;
-constexpr int kBalancePotassium = 1;
-
-class CellsData : public LessonData {};
-class BalanceData : public LessonData {};
-
-TEST_P(CellsData, CheckReportsABeakerThatIsNotNeutral) {
-  // At the prompt after scene 12 a zinc ion of the zinc sulfate solution is drawn as an atom.
-  std::vector<int> group = groups(12)[first_of(12, kCellsZincIon)];
-  group[2] = kCellsZincAtom;
-  change_group(12, first_of(12, kCellsZincIon), group);
-  const ChildResult run = run_shapes({"check", sprites(), scenes()});
-  EXPECT_EQ(run.exit_code, 1) << run.err;
-  EXPECT_THAT(run.out, testing::MatchesRegex(
-                           "(.*\n)?" + scenes() +
-                           ": scene 12: the zinc sulfate solution has a charge of -2 \\([^)]*\\) "
-                           "at a prompt: every solution is neutral at every prompt\n(.*\n)?"));
+// The files written under the names given are those that the lesson program builds and plays.
+TEST_P(SeriesFolder, BuildWritesTheFilesThatTheLessonProgramBuilds) {
+  const LessonCopy copy(GetParam());
+  const fs::path sprites = copy.root() / "built.out";
+  const fs::path scenes = copy.root() / "built.tex";
+  const ChildResult run =
+      run_shapes({"build", copy.folder().string(), sprites.string(), scenes.string()});
+  ASSERT_EQ(run.exit_code, 0) << run.err;
+  EXPECT_EQ(run.out, "");
+  shapes::LessonFiles files;
+  std::string error;
+  ASSERT_TRUE(shapes::build_lesson_files(copy.folder().string(), files, error)) << error;
+  EXPECT_EQ(read_file(sprites), files.sprite_bytes);
+  EXPECT_EQ(read_file(scenes), files.scene_bytes);
+  // Every picture of sprites/ is in the file, not an empty build on either side.
+  const auto pictures = std::distance(fs::directory_iterator(copy.folder() / "sprites"), {});
+  EXPECT_EQ(static_cast<std::ptrdiff_t>(files.sprites.size()), pictures);
 }
 
-TEST_P(CellsData, CheckReportsElectronsTakenButNotGiven) {
-  // At the prompt after scene 42 one copper atom at the cathode is drawn as an ion again.
-  std::vector<int> group = groups(42)[first_of(42, kCellsCopperAtom)];
-  group[2] = kCellsCopperIon;
-  change_group(42, first_of(42, kCellsCopperAtom), group);
-  const ChildResult run = run_shapes({"check", sprites(), scenes()});
-  EXPECT_EQ(run.exit_code, 1) << run.err;
-  EXPECT_THAT(run.out, testing::MatchesRegex(
-                           "(.*\n)?" + scenes() +
-                           ": scene 42: [0-9]+ electrons taken at the cathode, 2 per Cu, but "
-                           "[0-9]+ given at the anode, 2 per Cl2 at a prompt: the electrodes take "
-                           "and give electrons in equal numbers\n(.*\n)?"));
+INSTANTIATE_TEST_SUITE_P(Lessons, SeriesFolder, testing::Values("cells", "balance"));
+
+// One damage of a lesson's story and the rules that the check must then report.
+struct Damage {
+  const char* name;    // of the test
+  const char* lesson;  // lessons/NAME
+  const char* from;    // replaced once in story.txt by `to`; nullptr: the whole story is `to`
+  const char* to;
+  // Lines of the report, after "DIR/story.txt: ", as regular expressions.
+  std::vector<std::string> rules;
+};
+
+// The actors named below stand where the stories of tools/shapes/cells_story.py and
+// balance_story.py put them; largest steps: cells 24 px, balance 36 px.
+const Damage kDamages[] = {
+    // The zinc atom g-zn3 stays on the plate in scenes 1 to 30; scene 12 lies inside the runs
+    // 7..12 and 1..30, scene 2 is the first comparison of the runs 1..6 and 1..30.
+    {"CellsElementLostWithinARun",
+     "cells",
+     "  1  108,272\n  30 108,272\n",
+     "  1  108,272\n  11 108,272\n",
+     {"scene 12: [0-9]+ atoms of Zn where scene 11 has [0-9]+: within a run every element is "
+      "conserved"}},
+    {"CellsElementLostBetweenTheFirstTwoScenes",
+     "cells",
+     "  1  108,272\n  30 108,272\n",
+     "  1  108,272\n",
+     {"scene 2: [0-9]+ atoms of Zn where scene 1 has [0-9]+: within a run every element is "
+      "conserved"}},
+    {"BalanceElementLostWithinARun",
+     "balance",
+     "  1  268,312\n  58 268,312\n",
+     "  1  268,312\n  11 268,312\n",
+     {"scene 12: [0-9]+ atoms of N where scene 11 has [0-9]+: within a run every element is "
+      "conserved"}},
+    {"BalanceElementLostBetweenTheFirstTwoScenes",
+     "balance",
+     "  1  268,312\n  58 268,312\n",
+     "  1  268,312\n",
+     {"scene 2: [0-9]+ atoms of N where scene 1 has [0-9]+: within a run every element is "
+      "conserved"}},
+    // A Zn2+ of the zinc sulfate solution (g-zn-ion0, at 59,240 in scene 12) moved 150 px, and
+    // only one and a half steps.
+    {"CellsParticleJumpsAcrossTheBeaker",
+     "cells",
+     "  12 59,240\n",
+     "  12 209,240\n",
+     {"scene 12: the particle Zn2\\+ at \\(209, 240\\) has no particle of its elements within 24 "
+      "px in scene 11: particles never jump"}},
+    {"CellsParticleJumpsAStepAndAHalf",
+     "cells",
+     "  12 59,240\n",
+     "  12 95,240\n",
+     {"scene 12: the particle Zn2\\+ at \\(95, 240\\) has no particle of its elements within 24 "
+      "px in scene 11: particles never jump"}},
+    {"BalanceParticleJumpsAcrossTheBeaker",
+     "balance",
+     "  12 240,267\n",
+     "  12 390,267\n",
+     {"scene 12: the particle NO3\\(H2O\\)3- at \\(390, 271\\) has no particle of its elements "
+      "within 36 px in scene 11: particles never jump"}},
+    {"BalanceParticleJumpsAStepAndAHalf",
+     "balance",
+     "  12 240,267\n",
+     "  12 294,267\n",
+     {"scene 12: the particle NO3\\(H2O\\)3- at \\(294, 271\\) has no particle of its elements "
+      "within 36 px in scene 11: particles never jump"}},
+    // Three Cu2+: A moves one and a half steps (36 px) in scene 2, to beside B; C stands near
+    // A's first place. Each of them has a copper of the scene before within a step, and each of
+    // the scene before one after it, but A and B need the same one.
+    {"CellsJumpOfLessThanTwoStepsThatANeighbourHides",
+     "cells",
+     nullptr,
+     "actor a copper-ion\n  1 94,246\n  2 130,246\n  60 130,246\n"
+     "actor b copper-ion\n  1 144,246\n  60 144,246\n"
+     "actor c copper-ion\n  1 94,266\n  60 94,266\n",
+     {"scene [12]: the particle Cu2\\+ at \\([0-9]+, 246\\) has no particle of its elements within "
+      "24 px in scene [12]: particles never jump"}},
+    // A second sprite where one stands in scene 12, drawn by XOR over it.
+    {"CellsSpritesOverlap",
+     "cells",
+     "actor g-zn3 zinc\n",
+     "actor twin zinc-ion\n  12 59,240\nactor g-zn3 zinc\n",
+     {"scene 12: entries [0-9]+ and [0-9]+ \\(sprites 2 and 2\\) overlap in [0-9]+ coloured pixels "
+      "from \\([0-9]+, [0-9]+\\), which XOR drawing would mix"}},
+    {"BalanceSpritesOverlap",
+     "balance",
+     "actor n01-1 nitrate\n",
+     "actor twin nitrate\n  12 268,312\nactor n01-1 nitrate\n",
+     {"scene 12: entries [0-9]+ and [0-9]+ \\(sprites 2 and 2\\) overlap in [0-9]+ coloured pixels "
+      "from \\([0-9]+, [0-9]+\\), which XOR drawing would mix"}},
+    // A story whose only actor is an invisible point: every scene empty.
+    {"CellsStoryWithoutParticles",
+     "cells",
+     nullptr,
+     "actor nobody point\n  1 320,250\n",
+     {"scene 1: the run 1\\.\\.6 plays it, but it places no particle: a run shows its particles "
+      "in every scene",
+      "no run shows Zn \\(sprite 1\\), which the legend of its stage 1 names"}},
+    {"BalanceStoryWithoutParticles",
+     "balance",
+     nullptr,
+     "actor nobody point\n  1 320,250\n",
+     {"scene 1: the run 1\\.\\.8 plays it, but it places no particle: a run shows its particles "
+      "in every scene",
+      "no run shows K\\+ \\(sprite 1\\), which the legend of its stage 1 names"}},
+    // The Zn2+ g-zn-ion0 of the zinc sulfate solution drawn as an atom.
+    {"CellsSolutionNotNeutral",
+     "cells",
+     "actor g-zn-ion0 zinc-ion\n",
+     "actor g-zn-ion0 zinc\n",
+     {"scene 12: the zinc sulfate solution has a charge of -2 \\([^)]*\\) at a prompt: every "
+      "solution is neutral at every prompt"}},
+    // The copper deposited at the cathode in scene 39 (e-cu4) drawn as an ion.
+    {"CellsElectronsTakenButNotGiven",
+     "cells",
+     "actor e-cu4 copper\n",
+     "actor e-cu4 copper-ion\n",
+     {"scene 42: [0-9]+ electrons taken at the cathode, 2 per Cu, but [0-9]+ given at the anode, "
+      "2 per Cl2 at a prompt: the electrodes take and give electrons in equal numbers"}},
+    // At the prompt after scene 34 a K+ of the crystal (k31-3) has risen out of it alone.
+    {"BalanceIonLeavesTheCrystalWithoutItsPartner",
+     "balance",
+     "  29 331,312\n  38 331,312\n",
+     "  29 331,312\n  33 331,312\n  34 331,288\n  35 331,312\n  38 331,312\n",
+     {"scene 34: the solution holds 3 K\\+ but 2 NO3- at a prompt: K\\+ and NO3- leave and join "
+      "the crystal in pairs",
+      "scene 34: the solution holds 5 ions where scene 26 holds 4: at equilibrium the count in "
+      "solution stays the same at every prompt"}},
+};
+
+void PrintTo(const Damage& damage, std::ostream* out) {
+  *out << damage.name;
 }
 
-TEST_P(BalanceData, CheckReportsAnIonThatLeavesTheCrystalWithoutItsPartner) {
-  // At the prompt after scene 34 a K+ of the crystal has risen out of it alone.
-  const std::size_t g = first_of(34, kBalancePotassium);
-  std::vector<int> group = groups(34)[g];
-  group[1] -= 24;
-  change_group(34, g, group);
-  const ChildResult run = run_shapes({"check", sprites(), scenes()});
-  EXPECT_EQ(run.exit_code, 1) << run.err;
-  EXPECT_THAT(run.out, HasSubstr(scenes() + ": scene 34: the solution holds 3 K+ but 2 NO3- at a "
-                                            "prompt: K+ and NO3- leave and join the crystal in "
-                                            "pairs\n"));
-  EXPECT_THAT(run.out, HasSubstr(scenes() + ": scene 34: the solution holds 5 ions where scene "
-                                            "26 holds 4: at equilibrium the count in solution "
-                                            "stays the same at every prompt\n"));
-}
+class DamagedLesson : public testing::TestWithParam<Damage> {};
 
-TEST_P(CellsData, CheckReportsAJumpOfLessThanTwoStepsThatANeighbourHides) {
-  // Three copper ions in scenes 1 to 6: A moves one and a half steps (36 px) in scene 2, to
-  // beside B; C stands near A's first place. Each of them has a copper of the scene before
-  // within a step, and each of the scene before one after it, but A and B need the same one.
-  std::vector<std::string> lines = scene_lines(read_file(scenes()));
-  const auto place = [](int x, int y) {
-    return std::to_string(x) + " " + std::to_string(y) + " " + std::to_string(kCellsCopperIon) +
-           " ";
-  };
-  lines[0] = place(94, 246) + place(144, 246) + place(94, 266);
-  for (int s = 2; s <= 6; ++s) {
-    lines[static_cast<std::size_t>(s - 1)] = place(130, 246) + place(144, 246) + place(94, 266);
+TEST_P(DamagedLesson, CheckReportsTheRuleItBreaks) {
+  const Damage& damage = GetParam();
+  const LessonCopy copy(damage.lesson);
+  std::string story = read_file(copy.story());
+  if (damage.from == nullptr) {
+    story = damage.to;
+  } else {
+    const std::size_t at = story.find(damage.from);
+    ASSERT_NE(at, std::string::npos) << "the story no longer holds the damaged text:\n"
+                                     << damage.from;
+    ASSERT_EQ(story.find(damage.from, at + 1), std::string::npos) << damage.from;
+    story.replace(at, std::string_view(damage.from).size(), damage.to);
   }
-  write_file(scenes(), joined(lines));
-  const ChildResult run = run_shapes({"check", sprites(), scenes()});
-  EXPECT_EQ(run.exit_code, 1) << run.err;
-  EXPECT_THAT(run.out, testing::MatchesRegex(
-                           "(.*\n)?" + scenes() +
-                           ": scene [12]: the particle Cu2\\+ at \\([0-9]+, 250\\) has no "
-                           "particle of its elements within 24 px in scene [12]: particles never "
-                           "jump\n(.*\n)?"));
+  write_file(copy.story(), story);
+  const ChildResult run = run_shapes({"check", copy.folder().string()});
+  EXPECT_EQ(run.exit_code, 1) << run.out << run.err;
+  // Each line of the report names the story; the rules are matched after that.
+  const std::string prefix = copy.story().string() + ": ";
+  std::vector<std::string> reported;
+  for (const std::string& line : lines_of(run.out)) {
+    EXPECT_EQ(line.rfind(prefix, 0), 0u) << line;
+    if (line.rfind(prefix, 0) == 0) reported.push_back(line.substr(prefix.size()));
+  }
+  for (const std::string& rule : damage.rules) {
+    EXPECT_THAT(reported, testing::Contains(testing::MatchesRegex(rule))) << run.out;
+  }
 }
 
-INSTANTIATE_TEST_SUITE_P(Lesson, CellsData, testing::Values("cells"));
-INSTANTIATE_TEST_SUITE_P(Lesson, BalanceData, testing::Values("balance"));
+INSTANTIATE_TEST_SUITE_P(Faults, DamagedLesson, testing::ValuesIn(kDamages),
+                         [](const testing::TestParamInfo<Damage>& each) {
+                           return std::string(each.param.name);
+                         });
 
-// `shapes build` refuses a story that holds no particle, with a message that names it.
-TEST(ShapesBuild, RefusesAStoryThatIsMissingEmptyAFolderOrWithoutActors) {
-  const fs::path folder = make_temp_dir("shapes-empty-story");
-  const fs::path data = folder / "data";
-  fs::create_directories(data / "cells" / "scenes");
-  fs::copy(fs::path(EGA_SOURCE_DIR) / "data" / "cells" / "sprites", data / "cells" / "sprites");
-  const fs::path story = data / "cells" / "scenes" / "story.txt";
-  const auto build = [&] {
-    return run_shapes(
-        {"build", "--lesson", "cells", "--data", data.string(), "--out", folder.string()});
-  };
+// `shapes build DIR FILE.out FILE.tex` refuses a story that holds no particle, with a message
+// that names it, and writes nothing.
+TEST(ShapesBuildFolder, RefusesAStoryThatIsMissingEmptyAFolderOrWithoutActors) {
+  const LessonCopy copy("cells");
+  const fs::path sprites = copy.root() / "cells.out";
+  const fs::path scenes = copy.root() / "cells.tex";
   const struct {
     const char* story;  // nullptr: no file; "/": a folder
     std::string error;
@@ -317,32 +292,89 @@ TEST(ShapesBuild, RefusesAStoryThatIsMissingEmptyAFolderOrWithoutActors) {
       {"# only a comment\n", ": holds no actor: a story places the lesson's particles\n"},
   };
   for (const auto& c : cases) {
-    fs::remove_all(story);
+    fs::remove_all(copy.story());
     if (c.story != nullptr && std::string_view(c.story) == "/") {
-      fs::create_directory(story);
+      fs::create_directory(copy.story());
     } else if (c.story != nullptr) {
-      write_file(story, c.story);
+      write_file(copy.story(), c.story);
     }
-    const ChildResult run = build();
+    const ChildResult run =
+        run_shapes({"build", copy.folder().string(), sprites.string(), scenes.string()});
     EXPECT_EQ(run.exit_code, 1) << (c.story ? c.story : "(none)");
-    EXPECT_EQ(run.err, "shapes build: " + story.string() + c.error);
-    EXPECT_FALSE(fs::exists(folder / "cells.tex")) << (c.story ? c.story : "(none)");
+    EXPECT_EQ(run.err, "shapes build: " + copy.story().string() + c.error);
+    EXPECT_FALSE(fs::exists(sprites)) << (c.story ? c.story : "(none)");
+    EXPECT_FALSE(fs::exists(scenes)) << (c.story ? c.story : "(none)");
   }
-  std::error_code ignored;
-  fs::remove_all(folder, ignored);
 }
 
-TEST(ShapesLessonOption, NamesAnUnknownLessonAndChoosesTheRulesByOptionOrName) {
-  const ChildResult unknown = run_shapes({"check", "--lesson", "nosuch", "a.out", "a.tex"});
-  EXPECT_EQ(unknown.exit_code, 2);
-  EXPECT_THAT(unknown.err, HasSubstr("no lesson 'nosuch'"));
-  // The dissolution lesson's files checked by the equilibrium lesson's runs break its rules:
-  // the crystal falls into scenes 1 to 8 at scene 7.
-  const ChildResult crossed =
-      run_shapes({"check", "--lesson", "balance", (kDemo / "shapes.out").string(),
-                  (kDemo / "shapes.tex").string()});
-  EXPECT_EQ(crossed.exit_code, 1);
-  EXPECT_THAT(crossed.out, HasSubstr("within a run every element is conserved"));
+TEST(ShapesBuildFolder, RefusesWhatIsNoFolderAndAWrongNumberOfArguments) {
+  const fs::path root = make_temp_dir("shapes-build");
+  const std::string missing = (root / "nothing").string();
+  const std::string sprites = (root / "a.out").string();
+  const std::string scenes = (root / "a.tex").string();
+  const ChildResult absent = run_shapes({"build", missing, sprites, scenes});
+  EXPECT_EQ(absent.exit_code, 1);
+  EXPECT_EQ(absent.err, "shapes build: " + missing +
+                            " is no folder: a lesson folder holds sprites/ and story.txt\n");
+  const ChildResult short_of_one = run_shapes({"build", (kLessons / "cells").string(), sprites});
+  EXPECT_EQ(short_of_one.exit_code, 2);
+  EXPECT_THAT(short_of_one.err, HasSubstr("usage: shapes build"));
+  EXPECT_TRUE(fs::is_empty(root));
+  fs::remove_all(root);
+}
+
+// The commands on a pair of files, and export, take only compiled lessons by name; for the
+// lessons written as folders they say how to do the same on the folder, and do nothing.
+TEST(ShapesLessonOption, SendsTheLessonsWrittenAsFoldersToTheirFolders) {
+  const fs::path root = make_temp_dir("shapes-option");
+  const std::string out = (root / "out").string();
+  const struct {
+    std::vector<std::string> args;
+    std::string error;
+  } cases[] = {
+      {{"check", "--lesson", "cells", "a.out", "a.tex"},
+       "shapes check: the lesson cells is written as the lesson folder lessons/cells: use `shapes "
+       "check lessons/cells`\n"},
+      {{"check", "some/balance.out", "some/balance.tex"},
+       "shapes check: the lesson balance is written as the lesson folder lessons/balance: use "
+       "`shapes check lessons/balance`\n"},
+      {{"build", "--lesson", "balance", "--out", out},
+       "shapes build: the lesson balance is written as the lesson folder lessons/balance: use "
+       "`shapes build lessons/balance FILE.out FILE.tex`\n"},
+      {{"sheet", out, "--lesson", "cells"},
+       "shapes sheet: the lesson cells is written as the lesson folder lessons/cells: use `shapes "
+       "sheet lessons/cells OUT.png`\n"},
+      {{"sheet", out, "cells.out", "cells.tex"},
+       "shapes sheet: the lesson cells is written as the lesson folder lessons/cells: use `shapes "
+       "sheet lessons/cells OUT.png`\n"},
+      {{"export", "balance", out},
+       "shapes export: the lesson balance is written as the lesson folder lessons/balance, its "
+       "only source: there is nothing to export\n"},
+      {{"check", "--lesson", "nosuch", "a.out", "a.tex"},
+       "shapes: no lesson 'nosuch': dissolve (a lesson folder is named by its path instead: "
+       "shapes check DIR)\n"},
+      {{"export", "nosuch", out}, "shapes export: no compiled lesson 'nosuch': dissolve\n"},
+  };
+  for (const auto& c : cases) {
+    const ChildResult run = run_shapes(c.args);
+    EXPECT_EQ(run.exit_code, 2) << c.args[0] << " " << c.args[1];
+    EXPECT_EQ(run.err, c.error);
+    EXPECT_EQ(run.out, "");
+  }
+  EXPECT_TRUE(fs::is_empty(root));
+  fs::remove_all(root);
+}
+
+// --lesson chooses the rules over the files' name: a folder lesson's files checked by dissolve's
+// rules break its own rule of as many Na+ as Cl-.
+TEST(ShapesLessonOption, ChoosesTheRulesOverTheFilesName) {
+  const LessonCopy copy("balance");
+  const std::string sprites = (copy.root() / "balance.out").string();
+  const std::string scenes = (copy.root() / "balance.tex").string();
+  ASSERT_EQ(run_shapes({"build", copy.folder().string(), sprites, scenes}).exit_code, 0);
+  const ChildResult crossed = run_shapes({"check", "--lesson", "dissolve", sprites, scenes});
+  EXPECT_EQ(crossed.exit_code, 1) << crossed.err;
+  EXPECT_THAT(crossed.out, HasSubstr("the crystal and the solution hold both in equal numbers"));
 }
 
 TEST(Formulas, CountEveryAtomOfEachElement) {

@@ -8,15 +8,13 @@
 #include <fstream>
 #include <iostream>
 
-#include "balance/lesson.h"
-#include "cells/lesson.h"
-#include "dissolve/lesson.h"
 #include "lesson/folder.h"
 #include "lesson/lesson_pack.h"
 #include "platform/posix/install_layout.h"
 #include "tools/shapes/folder_rules.h"
 #include "tools/shapes/lesson_build.h"
 #include "tools/shapes/lesson_export.h"
+#include "tools/shapes/lessons.h"
 #include "tools/shapes/program_view.h"
 #include "tools/shapes/rules.h"
 #include "tools/shapes/scaffold.h"
@@ -230,22 +228,21 @@ int export_folder(std::vector<std::string> args) {
     std::cerr << "usage: shapes export NAME DIR [--data DATA] [--glyphs FILE]\n";
     return kFolderExitUsage;
   }
-  const lesson::Lesson* table = nullptr;
-  ExportSources sources;
-  sources.subtitles = data + "/subtitles/en.txt";
-  if (args[0] == "dissolve") {
-    table = &dissolve::the_lesson();
-    sources.sprites = data + "/sprites";
-    sources.story = data + "/scenes/story.txt";
-  } else if (args[0] == "cells" || args[0] == "balance") {
-    table = args[0] == "cells" ? &cells::the_lesson() : &balance::the_lesson();
-    sources.sprites = data + "/" + args[0] + "/sprites";
-    sources.story = data + "/" + args[0] + "/scenes/story.txt";
-  } else {
-    std::cerr << "shapes export: no compiled lesson '" << args[0]
-              << "': dissolve, cells or balance\n";
+  if (const FolderLesson* folder = find_folder_lesson(args[0]); folder != nullptr) {
+    std::cerr << "shapes export: the lesson " << folder->name << " is written as the lesson folder "
+              << folder->folder << ", its only source: there is nothing to export\n";
     return kFolderExitUsage;
   }
+  const KnownLesson* known = find_lesson(args[0]);
+  if (known == nullptr) {
+    std::cerr << "shapes export: no compiled lesson '" << args[0] << "': " << lesson_names()
+              << "\n";
+    return kFolderExitUsage;
+  }
+  const lesson::Lesson* table = known->lesson;
+  const ExportSources sources{.sprites = data + "/sprites",
+                              .story = data + "/scenes/story.txt",
+                              .subtitles = data + "/subtitles/en.txt"};
   lesson::GlyphFile glyphs;
   std::string error;
   if (!read_glyphs(glyph_path, glyphs, error) ||

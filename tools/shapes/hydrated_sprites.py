@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """Composes the dissolution-equilibrium lesson's hydrated ions: writes the sprite pictures
-data/balance/sprites/16-potassium-hydrated.txt and 17-nitrate-hydrated.txt.
+lessons/balance/sprites/16-potassium-hydrated.txt and 17-nitrate-hydrated.txt.
 
 An ion in solution is drawn as one sprite, the ion with a shell of three water molecules, so
 that the lesson's scenes keep within the 35 placements that a scene holds. Each picture is put
@@ -19,7 +19,7 @@ import math
 import os
 import sys
 
-SPRITES = os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..', 'data',
+SPRITES = os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..', 'lessons',
                        'balance', 'sprites')
 PIXEL_ASPECT = (3 / 350) / (4 / 640)  # a pixel of the 640 x 350 screen at 4:3 is this much taller
 COMPASS = 'e se s sw w nw n ne'.split()

@@ -1,43 +1,33 @@
-// The table of the lessons that the shapes tool knows.
+// The tables of the lessons that the shapes tool knows by name.
 #include "tools/shapes/lessons.h"
 
-#include <array>
-
-#include "balance/lesson.h"
-#include "cells/lesson.h"
 #include "dissolve/lesson.h"
 #include "tools/shapes/dissolve_rules.h"
 
 namespace shapes {
 namespace {
 
-const std::array<KnownLesson, 3>& known_lessons() {
-  static const std::array<KnownLesson, 3> kLessons = {{
-      {&dissolve::the_lesson(), dissolve_rules(), ""},
-      {&balance::the_lesson(), {}, "balance"},
-      {&cells::the_lesson(), {}, "cells"},
-  }};
-  return kLessons;
-}
+constexpr FolderLesson kFolderLessons[] = {
+    {"cells", "lessons/cells", "cells.out"},
+    {"balance", "lessons/balance", "balance.out"},
+};
 
 }  // namespace
 
 const KnownLesson* find_lesson(std::string_view name) {
-  for (const KnownLesson& each : known_lessons()) {
-    if (each.lesson->name == name) return &each;
-  }
-  return nullptr;
-}
-
-const KnownLesson* lesson_of_sprite_file(std::string_view file) {
-  for (const KnownLesson& each : known_lessons()) {
-    if (file == each.lesson->sprite_file) return &each;
-  }
-  return nullptr;
+  static const KnownLesson kDissolve = {&dissolve::the_lesson(), dissolve_rules()};
+  return name == kDissolve.lesson->name ? &kDissolve : nullptr;
 }
 
 std::string_view lesson_names() {
-  return "dissolve, balance or cells";
+  return "dissolve";
+}
+
+const FolderLesson* find_folder_lesson(std::string_view name) {
+  for (const FolderLesson& each : kFolderLessons) {
+    if (name == each.name || name == each.sprite_file) return &each;
+  }
+  return nullptr;
 }
 
 }  // namespace shapes

@@ -1,5 +1,6 @@
-// The lessons of the series that the shapes tool builds, checks and draws, by name: each with
-// its table (lesson/lesson.h), whose rules every lesson keeps, and the rules of its own.
+// The compiled lessons that the shapes tool builds, checks and draws by name, each with its table
+// (lesson/lesson.h), whose rules every lesson keeps, and the rules of its own; and the lessons of
+// the series that are lesson folders, which those commands send to the folder's commands.
 #pragma once
 
 #include <span>
@@ -13,18 +14,24 @@ namespace shapes {
 struct KnownLesson {
   const lesson::Lesson* lesson;
   std::span<const LessonRule> own_rules;
-  // Where its sources are, below the data folder: "" for the dissolution lesson's own, at the
-  // top, else a folder of the lesson's name.
-  std::string_view data_folder;
 };
 
-// The lesson called `name` ("dissolve", "balance", "cells"), or nullptr.
+// The compiled lesson called `name` ("dissolve"), or nullptr.
 const KnownLesson* find_lesson(std::string_view name);
 
-// The lesson whose sprite file is called `file` ("shapes.out", "balance.out"), or nullptr.
-const KnownLesson* lesson_of_sprite_file(std::string_view file);
-
-// The names of the lessons, for the messages: "dissolve, balance or cells".
+// The names of the compiled lessons, for the messages: "dissolve".
 std::string_view lesson_names();
+
+// A lesson of the series written as a folder of the source tree, which once had a compiled
+// table, sprite file and scene file of its own.
+struct FolderLesson {
+  std::string_view name;         // "cells"
+  std::string_view folder;       // "lessons/cells"
+  std::string_view sprite_file;  // "cells.out", the name its sprite file was built under
+};
+
+// The folder lesson called `name`, or whose sprite file was called `name` ("cells.out"), or
+// nullptr.
+const FolderLesson* find_folder_lesson(std::string_view name);
 
 }  // namespace shapes

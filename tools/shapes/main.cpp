@@ -1,7 +1,7 @@
 // The `shapes` command: builds the demonstration's sprite file "shapes.out" and scene file
 // "shapes.tex" from the readable sources in data/, checks a pair of them against what the
-// demonstration needs, and draws every scene on one contact sheet; and makes, checks and draws
-// lessons written as folders (folder_commands.h).
+// demonstration needs, and draws every scene on one contact sheet; and makes, builds, checks and
+// draws lessons written as folders (folder_commands.h).
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -12,8 +12,10 @@
 #include <string_view>
 #include <vector>
 
+#include "lesson/folder.h"
 #include "lesson/sprites.h"
 #include "tools/shapes/folder_commands.h"
+#include "tools/shapes/lesson_build.h"
 #include "tools/shapes/lessons.h"
 #include "tools/shapes/preview.h"
 #include "tools/shapes/program_view.h"
@@ -29,6 +31,7 @@ constexpr int kExitUsage = 2;
 
 constexpr char kUsage[] =
     "usage: shapes build [--lesson NAME] [--data DIR] [--out DIR]\n"
+    "       shapes build DIR FILE.out FILE.tex\n"
     "       shapes check [--lesson NAME] FILE.out FILE.tex\n"
     "       shapes sheet OUT.png [--lesson NAME] [FILE.out FILE.tex]\n"
     "       shapes new DIR\n"
@@ -54,6 +57,10 @@ constexpr char kFolderHelp[] =
     "                              (inside its viewport, not cleared by its run); one line a\n"
     "                              broken rule, exit 1\n"
     "  shapes sheet DIR OUT.png    draws its 60 scenes with its apparatus on one contact sheet\n"
+    "  shapes build DIR FILE.out FILE.tex\n"
+    "                              writes the sprite file and the scene file that the lesson\n"
+    "                              program builds from its sprites and story, as FILE.out and\n"
+    "                              FILE.tex\n"
     "  shapes preview DIR          plays it in the window (opened if none is) and, each time a\n"
     "                              file of it is saved, checks it and plays it again at the\n"
     "                              prompt it was at; --no-window opens no window\n"
@@ -64,18 +71,21 @@ constexpr char kFolderHelp[] =
 
 constexpr char kBuildHelp[] =
     "usage: shapes build [--lesson NAME] [--data DIR] [--out DIR]\n"
-    "Writes the sprite file shapes.out and the scene file shapes.tex into DIR (default: the\n"
-    "current folder) from the sprite pictures DATA/sprites/NN-name.txt and the story\n"
-    "DATA/scenes/story.txt (default DATA: data). With --lesson NAME (balance, cells), writes\n"
-    "NAME.out and NAME.tex from DATA/NAME/sprites and DATA/NAME/scenes/story.txt instead.\n"
+    "       shapes build DIR FILE.out FILE.tex\n"
+    "Writes the sprite file shapes.out and the scene file shapes.tex of the lesson NAME\n"
+    "(dissolve, the default) into DIR (default: the current folder) from the sprite pictures\n"
+    "DATA/sprites/NN-name.txt and the story DATA/scenes/story.txt (default DATA: data).\n"
+    "Given a lesson folder DIR, writes the sprite file and the scene file that the lesson\n"
+    "program builds from DIR/sprites and DIR/story.txt, as FILE.out and FILE.tex.\n"
     "A story that is missing, a folder, unreadable, empty or without an actor is refused.\n";
 
 // The check's help; each {name} stands for a number of the tables that the rules read.
 constexpr char kCheckHelp[] =
     "usage: shapes check [--lesson NAME] FILE.out FILE.tex\n"
     "Checks a sprite file and a scene file against what their lesson needs. The lesson is\n"
-    "NAME, else the one whose files are named like FILE.out (balance.out: balance), else the\n"
-    "dissolution lesson. Every lesson needs, from its own tables: at most {sprites} sprites of\n"
+    "NAME (dissolve, the default); a lesson of the series written as a folder is checked as\n"
+    "one (shapes check lessons/cells), also when its files' names are given (cells.out).\n"
+    "Every lesson needs, from its own tables: at most {sprites} sprites of\n"
     "the colours 0..15, its legend in place, the scene file's layout of one line a scene, every\n"
     "placement inside the box of every run that plays it, no overlap of sprites drawn by XOR,\n"
     "scenes that no run plays empty, the energy indicator where its runs draw it; and its\n"
@@ -110,9 +120,9 @@ std::string check_help() {
 constexpr char kSheetHelp[] =
     "usage: shapes sheet OUT.png [--lesson NAME] [FILE.out FILE.tex]\n"
     "Draws all 60 scenes of the files (default: shapes.out and shapes.tex in the current\n"
-    "folder, or NAME.out and NAME.tex of the lesson NAME) as the lessons' frame player draws\n"
-    "them, beaker or apparatus included, numbered, on one contact sheet, and writes it as a\n"
-    "PNG.\n";
+    "folder) of the lesson NAME (dissolve, the default) as the lessons' frame player draws\n"
+    "them, beaker included, numbered, on one contact sheet, and writes it as a PNG. A lesson\n"
+    "written as a folder is drawn with its apparatus by shapes sheet DIR OUT.png.\n";
 
 // The system's reason for the last failed file operation; "unknown reason" when it gave none.
 std::string reason() {
@@ -148,9 +158,21 @@ bool write_bytes(const std::string& path, const std::string& bytes, std::string&
   return false;
 }
 
+// Says that `lesson` is a lesson folder, and how the command does its work on the folder:
+// `folder_form` with DIR standing for the folder.
+void point_to_folder(std::string_view command, const shapes::FolderLesson& lesson,
+                     std::string_view folder_form) {
+  std::string use(folder_form);
+  use.replace(use.find("DIR"), 3, lesson.folder);
+  std::cerr << "shapes " << command << ": the lesson " << lesson.name
+            << " is written as the lesson folder " << lesson.folder << ": use `" << use << "`\n";
+}
+
 // Takes "--lesson NAME" out of `args`: true with `lesson` set (nullptr when there is no
-// option), false with a message printed for an unknown name.
-bool take_lesson(std::vector<std::string>& args, const shapes::KnownLesson*& lesson) {
+// option), false with a message printed for an unknown name, or for a lesson written as a
+// folder, with how `command` works on it (`folder_form`, as point_to_folder takes it).
+bool take_lesson(std::vector<std::string>& args, const shapes::KnownLesson*& lesson,
+                 std::string_view command, std::string_view folder_form) {
   lesson = nullptr;
   for (std::size_t i = 0; i < args.size(); ++i) {
     if (args[i] != "--lesson") continue;
@@ -162,8 +184,15 @@ bool take_lesson(std::vector<std::string>& args, const shapes::KnownLesson*& les
     args.erase(args.begin() + static_cast<std::ptrdiff_t>(i),
                args.begin() + static_cast<std::ptrdiff_t>(i) + 2);
     lesson = shapes::find_lesson(name);
+    if (const shapes::FolderLesson* folder = shapes::find_folder_lesson(name);
+        lesson == nullptr && folder != nullptr) {
+      point_to_folder(command, *folder, folder_form);
+      return false;
+    }
     if (lesson == nullptr) {
-      std::cerr << "shapes: no lesson '" << name << "': " << shapes::lesson_names() << "\n";
+      std::cerr << "shapes: no lesson '" << name << "': " << shapes::lesson_names()
+                << " (a lesson folder is named by its path instead: shapes " << command
+                << " DIR)\n";
       return false;
     }
     return true;
@@ -171,12 +200,10 @@ bool take_lesson(std::vector<std::string>& args, const shapes::KnownLesson*& les
   return true;
 }
 
-// The lesson whose sprite file has the name of `path` (balance.out: balance), else the
-// dissolution lesson.
-const shapes::KnownLesson& lesson_of_file(const std::string& path) {
-  const std::string file = std::filesystem::path(path).filename().string();
-  const shapes::KnownLesson* lesson = shapes::lesson_of_sprite_file(file);
-  return lesson != nullptr ? *lesson : *shapes::find_lesson("dissolve");
+// The lesson folder whose sprite file was named as `path` is (cells.out: lessons/cells), or
+// nullptr.
+const shapes::FolderLesson* folder_of_file(const std::string& path) {
+  return shapes::find_folder_lesson(std::filesystem::path(path).filename().string());
 }
 
 bool wants_help(const std::vector<std::string>& args) {
@@ -186,15 +213,52 @@ bool wants_help(const std::vector<std::string>& args) {
   return false;
 }
 
+// Writes each (path, bytes) pair; false with a message printed for the first that fails.
+bool write_files(const std::vector<std::pair<std::string, std::string>>& files) {
+  std::string error;
+  for (const auto& [file, bytes] : files) {
+    if (!write_bytes(file, bytes, error)) {
+      std::cerr << "shapes build: " << file << ": cannot be written: " << error << "\n";
+      return false;
+    }
+  }
+  return true;
+}
+
+// `shapes build DIR FILE.out FILE.tex`: the run-time files of a lesson folder, as the lesson
+// program builds them, for a host that reads them as files.
+int build_folder(const std::vector<std::string>& args) {
+  if (args.size() != 3) {
+    std::cerr << kBuildHelp;
+    return kExitUsage;
+  }
+  if (!shapes::is_folder(args[0])) {
+    std::cerr << "shapes build: " << args[0] << " is no folder: a lesson folder holds "
+              << lesson::kSpriteFolderName << "/ and " << lesson::kStoryFileName << "\n";
+    return kExitProblems;
+  }
+  shapes::LessonFiles files;
+  std::string error;
+  if (!shapes::build_lesson_files(args[0], files, error)) {
+    std::cerr << "shapes build: " << error << "\n";
+    return kExitProblems;
+  }
+  return write_files({{args[1], files.sprite_bytes}, {args[2], files.scene_bytes}}) ? 0
+                                                                                    : kExitProblems;
+}
+
 int build(std::vector<std::string> args) {
   if (wants_help(args)) {
     std::cout << kBuildHelp;
     return 0;
   }
+  if (!args.empty() && !args[0].starts_with("-")) return build_folder(args);
   const shapes::KnownLesson* chosen = nullptr;
-  if (!take_lesson(args, chosen)) return kExitUsage;
-  const shapes::KnownLesson& known = chosen != nullptr ? *chosen : *shapes::find_lesson("dissolve");
-  const lesson::Lesson& lesson = *known.lesson;
+  if (!take_lesson(args, chosen, "build", "shapes build DIR FILE.out FILE.tex")) {
+    return kExitUsage;
+  }
+  const lesson::Lesson& lesson =
+      *(chosen != nullptr ? chosen : shapes::find_lesson("dissolve"))->lesson;
   std::string data = "data";
   std::string out = ".";
   for (std::size_t i = 0; i < args.size(); ++i) {
@@ -209,23 +273,15 @@ int build(std::vector<std::string> args) {
   std::vector<shapes::SpriteSource> sprites;
   shapes::SceneList scenes;
   std::string error;
-  const std::string sources =
-      known.data_folder.empty() ? data : data + "/" + std::string(known.data_folder);
-  if (!shapes::read_sprite_sources(sources + "/sprites", sprites, error) ||
-      !shapes::build_scenes(sources + "/scenes/story.txt", sprites, scenes, error)) {
+  if (!shapes::read_sprite_sources(data + "/sprites", sprites, error) ||
+      !shapes::build_scenes(data + "/scenes/story.txt", sprites, scenes, error)) {
     std::cerr << "shapes build: " << error << "\n";
     return kExitProblems;
   }
-  const std::string sprite_file = out + "/" + lesson.sprite_file;
-  const std::string scene_file = out + "/" + lesson.scene_file;
-  for (const auto& [file, bytes] : {std::pair{sprite_file, shapes::encode_sprite_file(sprites)},
-                                    std::pair{scene_file, shapes::encode_scene_file(scenes)}}) {
-    if (!write_bytes(file, bytes, error)) {
-      std::cerr << "shapes build: " << file << ": cannot be written: " << error << "\n";
-      return kExitProblems;
-    }
-  }
-  return 0;
+  return write_files({{out + "/" + lesson.sprite_file, shapes::encode_sprite_file(sprites)},
+                      {out + "/" + lesson.scene_file, shapes::encode_scene_file(scenes)}})
+             ? 0
+             : kExitProblems;
 }
 
 // Reads both files; false with a message printed when one cannot be read at all.
@@ -259,13 +315,19 @@ int check(std::vector<std::string> args) {
     return 0;
   }
   if (!args.empty() && shapes::is_folder(args[0])) return shapes::check_folder(args);
+  constexpr std::string_view kFolderForm = "shapes check DIR";
   const shapes::KnownLesson* chosen = nullptr;
-  if (!take_lesson(args, chosen)) return kExitUsage;
+  if (!take_lesson(args, chosen, "check", kFolderForm)) return kExitUsage;
   if (args.size() != 2) {
     std::cerr << check_help();
     return kExitUsage;
   }
-  const shapes::KnownLesson& known = chosen != nullptr ? *chosen : lesson_of_file(args[0]);
+  if (const shapes::FolderLesson* folder = folder_of_file(args[0]);
+      chosen == nullptr && folder != nullptr) {
+    point_to_folder("check", *folder, kFolderForm);
+    return kExitUsage;
+  }
+  const shapes::KnownLesson& known = chosen != nullptr ? *chosen : *shapes::find_lesson("dissolve");
   std::vector<shapes::SpriteSource> sprites;
   shapes::SceneList scenes;
   std::vector<std::string> problems;
@@ -293,17 +355,20 @@ int sheet(std::vector<std::string> args) {
   if (args.size() >= 2 && shapes::is_folder(args[0])) {
     return shapes::sheet_folder(args[0], args[1], {args.begin() + 2, args.end()});
   }
+  constexpr std::string_view kFolderForm = "shapes sheet DIR OUT.png";
   const shapes::KnownLesson* chosen = nullptr;
-  if (!take_lesson(args, chosen)) return kExitUsage;
+  if (!take_lesson(args, chosen, "sheet", kFolderForm)) return kExitUsage;
   if (args.size() != 1 && args.size() != 3) {
     std::cerr << kSheetHelp;
     return kExitUsage;
   }
-  const shapes::KnownLesson* known = chosen;
-  if (known == nullptr) {
-    known = args.size() == 3 ? &lesson_of_file(args[1]) : shapes::find_lesson("dissolve");
+  if (const shapes::FolderLesson* folder = args.size() == 3 ? folder_of_file(args[1]) : nullptr;
+      chosen == nullptr && folder != nullptr) {
+    point_to_folder("sheet", *folder, kFolderForm);
+    return kExitUsage;
   }
-  const lesson::Lesson& lesson = *known->lesson;
+  const lesson::Lesson& lesson =
+      *(chosen != nullptr ? chosen : shapes::find_lesson("dissolve"))->lesson;
   const std::string sprite_path = args.size() == 3 ? args[1] : lesson.sprite_file;
   const std::string scene_path = args.size() == 3 ? args[2] : lesson.scene_file;
   std::vector<shapes::SpriteSource> sprites;
