@@ -23,7 +23,7 @@ namespace {
 
 // The lesson of a lesson file followed by the page's subtitle bar: its places added to the
 // series', and its subtitle files kept, since the folder it was unpacked into goes once the
-// engine has read it. A lesson of the name of one of the series' own is followed as that one.
+// engine has read it. A lesson of the name of the compiled dissolve is not followed.
 void follow_for_subtitles(const lesson::ReadyLesson& ready) {
   const subtitles::Added added = subtitles::add_lesson(ready.table);
   if (added == subtitles::Added::kNameTaken || added == subtitles::Added::kNoName) return;
@@ -58,9 +58,10 @@ int main(int argc, char** argv) {
   const std::string_view lesson = argc > 1 ? argv[1] : "dissolve";
   start_platform();
   if (lesson == "pack" && argc == 3) play_pack(argv[2], true);
-  // The series' own lessons: their places and subtitles are the series'.
+  // The series' lesson folders, followed as any lesson file is: their places and their own
+  // subtitles come with their packs.
   if (lesson == "cells" || lesson == "balance") {
-    play_pack("/" + std::string(lesson) + ".lesson", false);
+    play_pack("/" + std::string(lesson) + ".lesson", true);
   }
   dissolve::run_demonstration();
   end_program(0);

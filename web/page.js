@@ -368,7 +368,9 @@ const pageAddress = (function () {
       if (settings.snapshots) record.snapshots.push({ name: name, rgba: render(module) });
     };
     if (module !== state.machine) carryDisplay(state.machine, module);
-    module.playsPack = Boolean(pack);  // its subtitles are its own (subtitleSource)
+    // A lesson file's module, and those of the lesson folders of choices 2 and 3 (packed inside
+    // it), know their lesson's places and hold its subtitles (subtitleSource).
+    module.playsPack = Boolean(pack) || name === 'cells' || name === 'balance';
     if (pack) {
       module.FS.mkdir(kPackFolder);
       module.FS.writeFile(pack.path, pack.bytes);

@@ -1,9 +1,8 @@
 // What the page calls in each module for its subtitle bar: the place of the lesson that the
 // module's display shows, the lines of the subtitle files embedded in the module
-// (/subtitles/LANG.txt, and /lessons/NAME/subtitles/LANG.txt of the series' lessons written as
-// folders) and of the lesson file it plays (follow_lesson_subtitles), read and recognised by the
-// same code as the window's, and the bar's rows, set by the window's own row setter with the
-// page's measure of its text.
+// (/subtitles/LANG.txt, dissolve's) and of the lesson file or series' lesson folder it plays
+// from a pack (follow_lesson_subtitles), read and recognised by the same code as the window's,
+// and the bar's rows, set by the window's own row setter with the page's measure of its text.
 #include "web/subtitles_interface.h"
 
 #include <emscripten.h>
@@ -16,8 +15,6 @@
 #include <string_view>
 #include <vector>
 
-#include "balance/lesson.h"
-#include "cells/lesson.h"
 #include "platform/browser/browser_display.h"
 #include "subtitles/bar_rows.h"
 #include "subtitles/places.h"
@@ -43,24 +40,6 @@ struct FileCloser {
   void operator()(std::FILE* file) const { std::fclose(file); }
 };
 std::string answer;  // what the last call hands the page, NUL-terminated UTF-8
-
-// The series' lessons beside dissolve, their places added in every module in the same order
-// before any place is asked for, so that a place has one number in all of them (the page asks
-// one module for the place and another for its lines): the compiled tables that the lessons
-// module plays, with the subtitles of their lesson folders.
-struct AddedLesson {
-  const char* name;
-  const lesson::Lesson& (*table)();
-};
-constexpr AddedLesson kAddedLessons[] = {{"cells", cells::the_lesson},
-                                         {"balance", balance::the_lesson}};
-
-void add_series_lessons() {
-  [[maybe_unused]] static const bool added = [] {
-    for (const AddedLesson& lesson : kAddedLessons) subtitles::add_lesson(lesson.table());
-    return true;
-  }();
-}
 
 // The text of the embedded file at `path`, at most `limit` bytes and one more; nothing when it
 // is missing.
@@ -116,7 +95,6 @@ EMSCRIPTEN_KEEPALIVE const char* ega_subtitles_load(const char* language) {
     answer = "'" + name + "' is no language name (such as en)";
     return answer.c_str();
   }
-  add_series_lessons();
   const std::string path = "/subtitles/" + name + ".txt";
   const std::optional<std::string> text = read_embedded(path, subtitles::kMaxSubtitleFileBytes);
   if (!text) {
@@ -126,15 +104,6 @@ EMSCRIPTEN_KEEPALIVE const char* ega_subtitles_load(const char* language) {
   std::string error;
   loaded = subtitles::read_subtitles(*text, error);
   answer = loaded ? "" : path + ": " + error;
-  // A lesson folder without subtitles in this language shows none in its places.
-  for (const AddedLesson& lesson : kAddedLessons) {
-    const std::string own = "/lessons/" + std::string(lesson.name) + "/subtitles/" + name + ".txt";
-    const std::optional<std::string> lines = read_embedded(own, subtitles::kMaxSubtitleFileBytes);
-    if (loaded && lines && !subtitles::read_lesson_subtitles(*lines, lesson.name, *loaded, error)) {
-      answer = own + ": " + error;
-      loaded.reset();
-    }
-  }
   if (loaded && followed) {
     const auto own = followed->files.find(name);
     if (own == followed->files.end()) {
@@ -149,7 +118,6 @@ EMSCRIPTEN_KEEPALIVE const char* ega_subtitles_load(const char* language) {
 // The place that the display shows: 0 none, else 1 to place_count(), the lessons' places in
 // the series' order.
 EMSCRIPTEN_KEEPALIVE int ega_subtitle_place() {
-  add_series_lessons();
   return static_cast<int>(subtitles::place_on_display(ega::browser_display()));
 }
 
